@@ -29,9 +29,9 @@ test: deps
 	@$(MAKE) --no-print-directory all
 	@$(MAKE) --no-print-directory -j2 --output-sync=target test-release sanitize
 
-# The real-window tests wait on the screen more than they compute, so they run side by side.
+# The unit tests run beside the real-window tests, which take turns.
 test-release:
-	ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel 4
+	ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel 2
 
 sanitize:
 	@test -f $(SANITIZE_DIR)/CMakeCache.txt || \
