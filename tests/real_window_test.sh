@@ -60,7 +60,7 @@ expect_exit 0
 echo "== the window manager asks it to close"
 start_vantrel
 wmctrl -i -c "$window"
-expect_exit 0 2
+expect_exit 0
 
 echo "== double-click"
 start_vantrel
@@ -80,6 +80,6 @@ echo "== the X server goes away"
 start_vantrel
 sleep 1
 kill "$x_server"
-expect_exit 1 2
+expect_exit 1
 grep -q 'X11 connection broke' "$vantrel_log" || fail "no word on the broken connection"
 echo "real window: all passed"

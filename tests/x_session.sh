@@ -168,9 +168,11 @@ vantrel_window_managed() {
     xprop -id "$window" WM_STATE 2>/dev/null | grep -q 'window state'
 }
 
-# Waits for the program to end and checks its exit status.
+# Waits for the program to end and checks its exit status. The program reads its events between
+# pauses, so it ends within one pause: half a second at start-up speed on an idle machine, but a
+# pause is a busy count, and a machine that got busier since the program started stretches it.
 expect_exit() {
-    local status=$1 seconds=${2:-3} actual=0
+    local status=$1 seconds=${2:-5} actual=0
     wait_until "$seconds" vantrel_ended || fail "still running ${seconds}s after it should have ended"
     wait "$vantrel_pid" || actual=$?
     forget "$vantrel_pid" # reaped: its number may belong to another process from now on
