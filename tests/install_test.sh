@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # What `make install` and `make package` put on a machine: exactly the program, its menu entry,
-# icons, manual page and software-centre data, each of them valid and naming the others rightly.
-#   install_test.sh install <build folder> <cmake>
+# icons, manual page, software-centre data, changelog and copyright notice, each of them valid
+# and naming the others rightly. The package must also pass lintian, Debian's own check, with no
+# error and no warning.
+#   install_test.sh install <build folder> <cmake> <version>
 #   install_test.sh package <build folder> <cpack> <version>
 set -euo pipefail
-mode=$1 build=$2
+mode=$1 build=$2 version=$4
+licence=$(dirname "$0")/../LICENSE
 
 fail() {
     echo "FAIL: $*" >&2
@@ -17,11 +20,13 @@ trap 'rm -rf "$scratch"' EXIT
 # Every file either way, relative to the prefix.
 installed_files="bin/vantrel
 share/applications/vantrel.desktop
+share/doc/vantrel/changelog.gz
+share/doc/vantrel/copyright
 share/icons/hicolor/128x128/apps/vantrel.png
 share/icons/hicolor/256x256/apps/vantrel.png
 share/icons/hicolor/48x48/apps/vantrel.png
 share/icons/hicolor/scalable/apps/vantrel.svg
-share/man/man6/vantrel.6
+share/man/man6/vantrel.6.gz
 share/metainfo/org.vantrel.vantrel.metainfo.xml"
 
 # $1 is the list of files found, $2 the prefix they should all be under.
@@ -32,7 +37,8 @@ expect_exactly_the_files() {
 $(diff <(echo "$expected") <(echo "$1") || true)"
 }
 
-# The files installed under $1, each checked on its own and against the others.
+# The files installed under $1, each checked on its own and against the others, and each
+# naming the project's one version where it names one.
 check_installed() {
     local prefix=$1 entry=$1/share/applications/vantrel.desktop size kind
     [[ -x $prefix/bin/vantrel ]] || fail "bin/vantrel is not executable"
@@ -59,7 +65,7 @@ $(cat "$scratch/appstream")"
     # The manual page renders without a warning, under its own name and section, with the
     # controls.
     local page warnings
-    page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/vantrel.6" \
+    page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/vantrel.6.gz" \
         2>"$scratch/man-warnings" | tr -s ' ')
     warnings=$(cat "$scratch/man-warnings")
     [[ -z $warnings ]] || fail "man warns: $warnings"
@@ -72,6 +78,26 @@ $(cat "$scratch/appstream")"
         'Sets the speed' 'Scrub mode on' 'ESC or double-click'; do
         grep -q "$control" <<<"$page" || fail "the manual page does not explain '$control'"
     done
+    [[ $(tail -n 1 <<<"$page") == "Vantrel $version "* ]] ||
+        fail "the manual page's footer does not name version $version: $(tail -n 1 <<<"$page")"
+
+    grep -q "<release version=\"$version\"" \
+        "$prefix/share/metainfo/org.vantrel.vantrel.metainfo.xml" ||
+        fail "the software-centre data has no release $version"
+    local newest
+    zcat "$prefix/share/doc/vantrel/changelog.gz" >"$scratch/changelog"
+    newest=$(dpkg-parsechangelog --file "$scratch/changelog" --show-field Version)
+    [[ $newest == "$version" ]] || fail "the changelog's newest entry is $newest, not $version"
+
+    # The copyright notice names the holder and carries the licence text from LICENSE, word for
+    # word, in Debian's form: indented by a space, an empty line as a lone dot.
+    local copyright=$prefix/share/doc/vantrel/copyright
+    grep -qx "$(sed -n 's/^Copyright (c) /Copyright: /p' "$licence")" "$copyright" ||
+        fail "the copyright notice does not name the holder in LICENSE"
+    diff <(sed -n '/^Permission/,$p' "$licence") \
+        <(sed -n '/^ Permission/,$p' "$copyright" | sed 's/^ //; s/^\.$//') >"$scratch/licence" ||
+        fail "the copyright notice's licence differs from LICENSE:
+$(cat "$scratch/licence")"
 }
 
 case $mode in
@@ -84,7 +110,7 @@ install)
     check_installed "$scratch/root/usr/local"
     ;;
 package)
-    cpack=$3 version=$4
+    cpack=$3
     echo "== make package"
     "$cpack" --config "$build/CPackConfig.cmake" -B "$scratch/package" >/dev/null
     deb=$scratch/package/vantrel_${version}_$(dpkg --print-architecture).deb
@@ -104,6 +130,11 @@ package)
 
     dpkg-deb -x "$deb" "$scratch/root"
     check_installed "$scratch/root/usr"
+
+    # Debian's own check of the package. Its informational notes are allowed.
+    lintian --fail-on error,warning "$deb" >"$scratch/lintian" 2>&1 ||
+        fail "lintian rejects the package:
+$(cat "$scratch/lintian")"
     ;;
 *)
     fail "unknown mode $mode"
