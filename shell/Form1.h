@@ -31,6 +31,8 @@ class Form1 : public QWidget {
     AnimationState state;
 
     Picture1* picture1() const { return picture1_; }
+    // True once the animation loop has begun: the frames are loaded and start() has run.
+    bool animationStarted() const { return state.updo == 1; }
 
     // Fills the frame table and shows frame 0 at once; the events that arrive meanwhile are
     // handled after each further frame, so the window answers while it loads.
