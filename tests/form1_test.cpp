@@ -71,7 +71,7 @@ TEST_F(Form1Test, PictureAreaIsTallerThanTheWindowAndTakesAllInput) {
         EXPECT_EQ(holder->parentWidget(), &picture);
         EXPECT_TRUE(holder->isHidden());
         EXPECT_EQ(holder->geometry(), QRect(0, 0, 280, 539));
-        EXPECT_EQ(holder->pixmap().depth() > 0, true);
+        EXPECT_GT(holder->pixmap().depth(), 0);
     }
 }
 
