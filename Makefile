@@ -11,8 +11,14 @@ N ?= 30
 
 .PHONY: all run test test-release test-repeat sanitize bench deps install package clean
 
+# Configures the build folder when it is new or was configured for another BUILD_TYPE, so that
+# `make BUILD_TYPE=Debug` after a Release build really builds Debug (and the next plain `make`
+# Release again).
 all:
-	@test -f $(BUILD_DIR)/CMakeCache.txt || cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	@configured=$$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' $(BUILD_DIR)/CMakeCache.txt 2>/dev/null); \
+	if [ "$$configured" != "$(BUILD_TYPE)" ]; then \
+		cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE); \
+	fi
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
 deps:

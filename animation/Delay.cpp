@@ -1,5 +1,7 @@
 #include "Delay.h"
 
+#include "Speed.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -59,10 +61,14 @@ Delay Delay::calibrated() {
     // two in a row agree to 1%. Warm, that is three or four rounds, about 10 ms; cold, a few
     // more, and 16 at most.
     constexpr int mostRounds = 16;
+    // 2000 counts a timing run, about 1 ms once calibrated: long enough that reading the clock is
+    // lost in it.
+    constexpr float calibrationPause = 1999;
     std::uint32_t spins = 64;
     for (int round = 0; round < mostRounds; ++round) {
-        const double perCount = fastestCountNanoseconds(Delay(spins), 1999);
-        const double scaled = std::round(spins * targetCountNanoseconds / std::max(perCount, 1e-3));
+        const double perCount = fastestCountNanoseconds(Delay(spins), calibrationPause);
+        const double scaled =
+            std::round(spins * Speed::countNanoseconds / std::max(perCount, 1e-3));
         const auto next = static_cast<std::uint32_t>(std::clamp(scaled, 1.0, 1e6));
         const bool settled =
             round >= 2 && std::abs(static_cast<double>(next) - spins) <= 0.01 * spins;

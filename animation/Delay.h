@@ -4,11 +4,9 @@
 
 // The pause at the end of every tick: a busy count from 0 up to k, with no sleep and no clock.
 // The frame period grows linearly with k. One count is made of a fixed number of spins, chosen
-// once at start-up so that a count takes about half a microsecond on any machine.
+// once at start-up so that a count takes about Speed::countNanoseconds on any machine.
 class Delay {
   public:
-    static constexpr double targetCountNanoseconds = 500.0;
-
     explicit Delay(std::uint32_t spinsPerCount) : spinsPerCount_(spinsPerCount) {}
 
     // Measures this machine against the steady clock (about 10 ms, longer on a processor that

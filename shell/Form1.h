@@ -1,11 +1,11 @@
 #pragma once
 
 #include "AnimationState.h"
+#include "ChangeRegions.h"
 #include "Delay.h"
 #include "FrameTable.h"
 
 #include <QPixmap>
-#include <QRegion>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -31,11 +31,18 @@ class Form1 : public QWidget {
     AnimationState state;
 
     Picture1* picture1() const { return picture1_; }
+    // True once the animation loop has begun: the frames are loaded and start() has run.
+    bool animationStarted() const { return state.updo == 1; }
 
-    // Fills the frame table and shows frame 0 at once; the events that arrive meanwhile are
-    // handled after each further frame, so the window answers while it loads.
+    // Shows frame 0 at once and fills the frame table, with a pass of event processing after
+    // each of frames 1 to 23: a key or click made before then, ESC included, is handled before
+    // the animation starts. Filling the table only shares the pictures, so those passes follow
+    // one another within a moment. Then it works out the repaint regions with no event pass (as
+    // the constructor decodes the pictures with none); input made meanwhile waits for the first
+    // tick.
     void load();
     // One tick: carry out the waiting command, show the frame, pause, then handle the events.
+    // Only after load(), which shows the frame the first tick moves from.
     void runTick();
     // Start values, then ticks forever.
     [[noreturn]] void animate();
@@ -56,9 +63,8 @@ class Form1 : public QWidget {
     Picture1* picture1_;
     std::array<QLabel*, frameCount> images_{};
     FrameTable<QPixmap> frames;
-    // changes_[from * frameCount + to]: the pixels where frame `to` differs from frame `from`.
-    std::array<QRegion, frameCount * frameCount> changes_{};
-    int shown_ = -1; // the frame on screen, once load() has shown one
+    ChangeRegions changes_;
+    int shown_ = -1; // the frame on screen; load() shows frame 0 before the first tick
     Delay delay_;
     bool begun_ = false;
 };
