@@ -39,9 +39,10 @@ test: deps
 test-release:
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel 2
 
+# Configured every time (a second or two), so that a folder from before a new test program
+# still knows every target.
 sanitize:
-	@test -f $(SANITIZE_DIR)/CMakeCache.txt || \
-		cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON >/dev/null
 	cmake --build $(SANITIZE_DIR) --parallel $(JOBS) --target unit_tests
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure
 
