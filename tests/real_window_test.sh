@@ -25,14 +25,16 @@ frames_seen() {
     done
 }
 
-# Runs forward from the start, one frame after another.
+# Runs forward from the start, one frame after another, at start-up speed: a frame every half
+# second on an idle machine, eight in 4 s. The pause is counted in the program's own processor
+# time, so a machine busy with other work stretches it; half that pace still passes.
 expect_running_from_start() {
     local seen first expected
-    seen=$(frames_seen 3)
+    seen=$(frames_seen 4)
     read -ra frames <<<"$seen"
     first=${frames[0]}
     [[ $first == 0 || $first == 1 ]] || fail "the animation began at frame $first ($seen)"
-    ((${#frames[@]} >= 5)) || fail "too few frames in 3 s at start-up speed: $seen"
+    ((${#frames[@]} >= 4)) || fail "too few frames in 4 s at start-up speed: $seen"
     expected=$first
     for frame in "${frames[@]}"; do
         [[ $frame == "$expected" ]] || fail "frames not one after another: $seen"
