@@ -9,17 +9,19 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 N ?= 30
 
-.PHONY: all run test test-release test-repeat sanitize bench deps install package clean
+.PHONY: all configure run test test-real-window test-rest test-repeat sanitize bench deps install package clean
+
+all: configure
+	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
 # Configures the build folder when it is new or was configured for another BUILD_TYPE, so that
 # `make BUILD_TYPE=Debug` after a Release build really builds Debug (and the next plain `make`
 # Release again).
-all:
+configure:
 	@configured=$$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' $(BUILD_DIR)/CMakeCache.txt 2>/dev/null); \
 	if [ "$$configured" != "$(BUILD_TYPE)" ]; then \
 		cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE); \
 	fi
-	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
 deps:
 	@scripts/install-deps
@@ -28,16 +30,22 @@ run: deps
 	@$(MAKE) --no-print-directory all
 	./$(BUILD_DIR)/vantrel
 
-# Every test on the Release build and, side by side with them, the unit and offscreen tests once
-# more built with AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails the run.
-# Each half prints its output in one piece when it ends.
+# Every test. The real-window tests need only the program, so they start as soon as it is built
+# and run one after another (each keeps a core busy) while the rest is built and tested beside
+# them: the other tests on the Release build, then the unit and offscreen tests once more built
+# with AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails the run. Each half
+# prints its output in one piece when it ends.
 test: deps
-	@$(MAKE) --no-print-directory all
-	@$(MAKE) --no-print-directory -j2 --output-sync=target test-release sanitize
+	@$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target vantrel
+	@$(MAKE) --no-print-directory -j2 --output-sync=target test-real-window test-rest
 
-# The unit tests run beside the real-window tests, which take turns.
-test-release:
-	ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel 2
+test-real-window:
+	ctest --test-dir $(BUILD_DIR) --output-on-failure --label-regex real_window
+
+test-rest: all
+	ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel $(JOBS) --label-exclude real_window
+	@$(MAKE) --no-print-directory sanitize
 
 # Configured every time (a second or two), so that a folder from before a new test program
 # still knows every target.
