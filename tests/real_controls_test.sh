@@ -17,7 +17,7 @@ expect_step() {
     local key=$1 change=$2 want
     want=$(wrap $((frame + change)))
     xdotool key "$key"
-    wait_for_frame "$want" 3
+    wait_for_frame "$want"
     frame=$(settled_frame)
     [[ $frame == "$want" ]] || fail "after $key the animation moved on from $want to $frame"
 }
@@ -27,8 +27,8 @@ expect_step() {
 expect_run() {
     local key=$1 direction=$2
     xdotool key "$key"
-    wait_for_frame "$(wrap $((frame + 2 * direction)))" 3
-    wait_for_frame "$(wrap $((frame + 3 * direction)))" 3
+    wait_for_frame "$(wrap $((frame + 2 * direction)))"
+    wait_for_frame "$(wrap $((frame + 3 * direction)))"
 }
 
 changing() {
@@ -66,7 +66,7 @@ sleep 0.5
 scrub() { # moves the pointer to $1,$2 and expects the frame $3 steps on
     xdotool mousemove --window "$window" "$1" "$2"
     frame=$(wrap $((frame + $3)))
-    wait_for_frame "$frame" 2
+    wait_for_frame "$frame"
     [[ $(settled_frame 0.4) == "$frame" ]] || fail "scrubbing to $1,$2 did not stop on $frame"
 }
 scrub 20 60 +1   # down

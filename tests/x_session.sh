@@ -204,9 +204,12 @@ shown_frame() {
     echo "${frame_of_fingerprint[$fingerprint]:-?}"
 }
 
-# Waits until the window shows frame $1.
+# Waits until the window shows frame $1. A frame a tick or two away comes within a second on an
+# idle machine; the time allowed is for a busy one, where every pause and every screenshot takes
+# longer. It is no test of speed: a wrong frame or a run the wrong way shows up as the frame
+# that never comes (a run the wrong way at start-up speed takes 11 s to come round).
 wait_for_frame() {
-    local want=$1 seconds=${2:-3}
+    local want=$1 seconds=${2:-6}
     seen=""
     wait_until "$seconds" frame_is "$want" || fail "expected frame $want, the window shows ${seen:-nothing}"
 }
