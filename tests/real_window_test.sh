@@ -58,13 +58,20 @@ expect_running_from_start
 xdotool windowfocus --sync "$window"
 xdotool key Escape
 expect_exit 0
+stop_x_session
 
+# Each run of the program on a session of its own: metacity now and then dies of a BadWindow error
+# (an X request for a window that is already gone) just after a window it managed disappears, as
+# Vantrel's does the moment it ends, and the next run would find no window manager.
 echo "== the window manager asks it to close"
+start_x_server --window-manager
 start_vantrel
 wmctrl -i -c "$window"
 expect_exit 0
+stop_x_session
 
 echo "== double-click"
+start_x_server --window-manager
 start_vantrel
 xdotool mousemove --window "$window" 100 100 click --repeat 2 --delay 80 1
 expect_exit 0

@@ -27,9 +27,9 @@ start_logged() {
     started+=("$started_pid")
 }
 
-# What a program started by start_logged has said so far, on one line.
+# The last lines a program started by start_logged has said, on one line.
 said() {
-    tr '\n' ' ' <"$session_dir/$1.log" 2>/dev/null || true
+    tail -n 8 "$session_dir/$1.log" 2>/dev/null | tr '\n' ' ' || true
 }
 
 forget() {
