@@ -12,6 +12,7 @@
 
 class QLabel;
 class Picture1;
+class TitleBar;
 
 // The one window. It owns the picture area, the 24 picture holders, the frame table and the
 // animation state for the whole life of the program. When it first comes on screen it loads the
@@ -25,12 +26,19 @@ class Form1 : public QWidget {
     static constexpr int clientHeight = 522;
     static inline const QString title = QStringLiteral("Vantrel  SpaceBar+-/*mouse,. ESC");
 
+    // Who draws the title bar: the desktop, from the hints Vantrel gives it, or Vantrel itself.
+    enum class TitleBarSource { desktop, own };
+    static TitleBarSource titleBarForPlatform();
+
     // `endProgram` ends the process; tests give their own to see where the program ended.
-    explicit Form1(std::function<void()> endProgram = defaultEnd);
+    explicit Form1(std::function<void()> endProgram = defaultEnd,
+                   TitleBarSource titleBarSource = titleBarForPlatform());
 
     AnimationState state;
 
     Picture1* picture1() const { return picture1_; }
+    // Vantrel's own title bar, or null where the desktop draws it.
+    TitleBar* titleBar() const { return titleBar_; }
 
     // Fills the frame table and shows frame 0 at once; the events that arrive meanwhile are
     // handled after each further frame, so the window answers while it loads.
@@ -46,14 +54,21 @@ class Form1 : public QWidget {
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     static void defaultEnd();
     void beginOnce();
     void keyPressed(char16_t code);
 
+    void frameWithOwnTitleBar();
+    void sendFrameNow();
+
     std::function<void()> endProgram_;
+    // The 277 x 522 pixels the picture shows through; it clips the taller picture area.
+    QWidget* clientArea_;
     Picture1* picture1_;
+    TitleBar* titleBar_ = nullptr;
     std::array<QLabel*, frameCount> images_{};
     FrameTable<QPixmap> frames;
     // changes_[from * frameCount + to]: the pixels where frame `to` differs from frame `from`.
@@ -61,4 +76,6 @@ class Form1 : public QWidget {
     int shown_ = -1; // the frame on screen, once load() has shown one
     Delay delay_;
     bool begun_ = false;
+    // The platform sends drawing to the window system only when the event loop wakes (Wayland).
+    bool sendsOnlyOnWake_ = false;
 };
