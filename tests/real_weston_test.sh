@@ -18,6 +18,6 @@ expect_running_forward
 
 echo "== the compositor goes away"
 kill "${started_pids[0]}" # this run's weston
-expect_exit 1 2
+expect_exit 1
 grep -q 'Wayland connection broke' "$vantrel_log" || fail "no word on the broken connection"
 echo "real weston: all passed"

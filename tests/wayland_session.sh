@@ -108,10 +108,11 @@ EOF
     started_pids+=($!)
     local keyboard=$!
     for _ in $(seq 100); do
-        grep -q 'keyboard' <(swaymsg -t get_inputs) && break
+        swaymsg -t get_inputs | grep -q '"type": "keyboard"' && break
         kill -0 "$keyboard" 2>/dev/null || fail "wtype could not add a keyboard"
         sleep 0.05
     done
+    swaymsg -t get_inputs | grep -q '"type": "keyboard"' || fail "no keyboard on sway's seat"
     as_user=("${unprivileged[@]}" env HOME="$session")
 }
 
@@ -120,7 +121,7 @@ EOF
 start_mutter() {
     compositor=mutter
     make_runtime_dir
-    # The bus's address is kept for gdbus, which types keys through mutter's remote desktop.
+    # The bus's address is kept for the keyboard below, which types through mutter's remote desktop.
     dbus-run-session -- bash -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$0"; exec "$@"' \
         "$session/bus" mutter --wayland --headless --no-x11 --virtual-monitor 800x700 \
         --wayland-display="$WAYLAND_DISPLAY" >"$compositor_log" 2>&1 &
@@ -176,9 +177,11 @@ start_vantrel() {
     started_pids+=("$vantrel_pid")
 }
 
-# Waits for the program to end and checks its exit status.
+# Waits for the program to end and checks its exit status. It notices a key or a lost connection
+# at its next pass of event processing, up to a tick later, and a tick takes seconds on a busy
+# machine.
 expect_exit() {
-    local status=$1 seconds=${2:-3}
+    local status=$1 seconds=${2:-15}
     for _ in $(seq $((seconds * 20))); do
         kill -0 "$vantrel_pid" 2>/dev/null || break
         sleep 0.05
