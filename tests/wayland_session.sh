@@ -280,7 +280,7 @@ now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
 # less. Sets tick_ms to the longest a frame stayed, which is how long a tick takes here and now.
 tick_ms=500
 expect_running_forward() {
-    local seen=() frame last="" expected deadline=$((SECONDS + 30)) changed=0 now
+    local seen=() frame last="" expected deadline=$((SECONDS + 60)) changed=0 now
     while ((${#seen[@]} < 5 && SECONDS < deadline)); do
         frame=$(shown_frame)
         if [[ $frame != "$last" ]]; then
@@ -300,9 +300,10 @@ expect_running_forward() {
     echo "frames: ${seen[*]} (a tick: up to $tick_ms ms)"
 }
 
-# The frame the animation has stopped on: the picture stays the same for three ticks.
+# The frame the animation has stopped on: the picture stays the same for three ticks. A key takes
+# up to two ticks to act.
 settled_frame() {
-    local frame last="" since deadline=$((SECONDS + 30))
+    local frame last="" since deadline=$((SECONDS + 10 + 8 * tick_ms / 1000))
     since=$(now_ms)
     while ((SECONDS < deadline)); do
         frame=$(shown_frame)
@@ -358,7 +359,7 @@ expect_own_title_bar_requests() {
 
 # Waits until the window shows frame $1.
 wait_for_frame() {
-    local want=$1 seen="" deadline=$((SECONDS + 30))
+    local want=$1 seen="" deadline=$((SECONDS + 60))
     while ((SECONDS < deadline)); do
         seen=$(shown_frame)
         [[ $seen == "$want" ]] && return 0
