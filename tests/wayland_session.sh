@@ -22,6 +22,11 @@ stop_started() {
         pid=${started_pids[i]}
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
+        # Not all are children of this shell (mutter and its bus), so wait by looking.
+        for _ in $(seq 100); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.05
+        done
     done
     rm -rf "$session"
 }
@@ -116,8 +121,9 @@ EOF
     as_user=("${unprivileged[@]}" env HOME="$session")
 }
 
-# GNOME's compositor on a virtual monitor, in a session bus of its own. It runs as a child of
-# dbus-run-session, which does not pass signals on, so both are stopped.
+# GNOME's compositor on a virtual monitor, in a session bus of its own. dbus-run-session starts
+# the bus and mutter as its children and, stopped itself, leaves them running: all three are
+# stopped, mutter first.
 start_mutter() {
     compositor=mutter
     make_runtime_dir
@@ -126,12 +132,13 @@ start_mutter() {
         "$session/bus" mutter --wayland --headless --no-x11 --virtual-monitor 800x700 \
         --wayland-display="$WAYLAND_DISPLAY" >"$compositor_log" 2>&1 &
     started_pids+=($!)
-    local session_pid=$! mutter_pid=""
+    local session_pid=$! bus_pid="" mutter_pid=""
     for _ in $(seq 100); do
         mutter_pid=$(pgrep -P "$session_pid" -x mutter) && break
         kill -0 "$session_pid" 2>/dev/null || break
         sleep 0.05
     done
+    bus_pid=$(pgrep -P "$session_pid" -x dbus-daemon) && started_pids+=("$bus_pid")
     [[ -n $mutter_pid ]] || fail "mutter did not start; it said: $(cat "$compositor_log")"
     started_pids+=("$mutter_pid")
     wait_for_socket mutter "$mutter_pid"
