@@ -7,12 +7,15 @@
 #include "Mouse.h"
 #include "Picture1.h"
 #include "Tick.h"
+#include "TitleBar.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QWindow>
 #include <cstdlib>
 
@@ -34,16 +37,39 @@ QIcon programIcon() {
     }
     return icon;
 }
+
+// The line around a window that draws its own title bar, in pixels.
+constexpr int borderWidth = 1;
 } // namespace
 
-Form1::Form1(std::function<void()> endProgram)
+// An X11 window manager draws the title bar and the border from the hints Vantrel publishes (see
+// MotifHints.h). Wayland compositors differ: weston and GNOME's draw no frame at all, KDE's draws
+// one with a close button the program cannot take away, sway draws a title bar without buttons.
+// Rather than guess which one runs, Vantrel draws its own title bar on every Wayland desktop and
+// keeps both other frames away: Qt draws no frame for a frameless window, and it then never uses
+// the compositor's decoration protocol (xdg-decoration), whose rule is that a window that does not
+// ask for the compositor's frame decorates itself. So every compositor shows one title bar, the
+// same one, with the whole title and no buttons.
+Form1::TitleBarSource Form1::titleBarForPlatform() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"))
+               ? TitleBarSource::own
+               : TitleBarSource::desktop;
+}
+
+Form1::Form1(std::function<void()> endProgram, TitleBarSource titleBarSource)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      endProgram_(std::move(endProgram)), picture1_(new Picture1(this)),
-      delay_(Delay::calibrated()) {
+      endProgram_(std::move(endProgram)), clientArea_(new QWidget(this)),
+      picture1_(new Picture1(clientArea_)), delay_(Delay::calibrated()) {
     setObjectName("Form1");
     setWindowTitle(title);
     setWindowIcon(programIcon());
+    clientArea_->setObjectName("clientArea");
+    clientArea_->setGeometry(0, 0, clientWidth, clientHeight);
     setFixedSize(clientWidth, clientHeight);
+    if (titleBarSource == TitleBarSource::own) {
+        frameWithOwnTitleBar();
+    }
+    sendsOnlyOnWake_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 
     // Hidden, inert holders that carry the pictures; the frame table shares them.
     for (int index = 0; index < frameCount; ++index) {
@@ -70,6 +96,17 @@ Form1::Form1(std::function<void()> endProgram)
     windowHandle()->installEventFilter(this);
 }
 
+// The window becomes the whole frame: a border line, the title bar along the top, and the client
+// area under it, still 277 x 522 with the picture unscaled at its top-left corner.
+void Form1::frameWithOwnTitleBar() {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    titleBar_ = new TitleBar(this);
+    const int titleHeight = titleBar_->heightForWidth(clientWidth);
+    titleBar_->setGeometry(borderWidth, borderWidth, clientWidth, titleHeight);
+    clientArea_->move(borderWidth, borderWidth + titleHeight);
+    setFixedSize(clientWidth + 2 * borderWidth, titleHeight + clientHeight + 2 * borderWidth);
+}
+
 void Form1::defaultEnd() {
     std::_Exit(EXIT_SUCCESS);
 }
@@ -94,8 +131,20 @@ void Form1::runTick() {
     const int next = tick(state);
     picture1_->showFrame(frames.lookup(next), changes_.between(shown_, next));
     shown_ = next;
+    sendFrameNow();
     delay_(state.k);
     QCoreApplication::processEvents();
+}
+
+// Qt's Wayland platform sends what the program drew to the compositor when the event loop wakes
+// up. The animation loop wakes it only after the pause, just before it draws the next frame, so
+// two frames would arrive together and the compositor would show every other one. Telling Qt the
+// loop is awake sends the frame at once, as Qt's X11 platform does by itself. Qt only reads what
+// the compositor sent meanwhile; the events it makes of that wait for the pass after the pause.
+void Form1::sendFrameNow() {
+    if (sendsOnlyOnWake_) {
+        emit QAbstractEventDispatcher::instance()->awake();
+    }
 }
 
 void Form1::animate() {
@@ -106,7 +155,8 @@ void Form1::animate() {
 }
 
 void Form1::quit() {
-    // Form1 draws nothing of its own (the picture area covers it), so there is nothing to clear.
+    // Form1 draws at most a border line of its own (the picture area covers the rest), and the
+    // program ends at once, so there is nothing worth clearing.
     endProgram_();
 }
 
@@ -147,6 +197,15 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         beginOnce();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void Form1::paintEvent(QPaintEvent*) {
+    if (titleBar_ == nullptr) {
+        return; // the desktop draws the border
+    }
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

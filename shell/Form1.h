@@ -12,6 +12,7 @@
 
 class QLabel;
 class Picture1;
+class TitleBar;
 
 // The one window. It owns the picture area, the 24 picture holders, the frame table and the
 // animation state for the whole life of the program. When it first comes on screen it loads the
@@ -25,14 +26,21 @@ class Form1 : public QWidget {
     static constexpr int clientHeight = 522;
     static inline const QString title = QStringLiteral("Vantrel  SpaceBar+-/*mouse,. ESC");
 
+    // Who draws the title bar: the desktop, from the hints Vantrel gives it, or Vantrel itself.
+    enum class TitleBarSource { desktop, own };
+    static TitleBarSource titleBarForPlatform();
+
     // `endProgram` ends the process; tests give their own to see where the program ended.
-    explicit Form1(std::function<void()> endProgram = defaultEnd);
+    explicit Form1(std::function<void()> endProgram = defaultEnd,
+                   TitleBarSource titleBarSource = titleBarForPlatform());
 
     AnimationState state;
 
     Picture1* picture1() const { return picture1_; }
     // True once the animation loop has begun: the frames are loaded and start() has run.
     bool animationStarted() const { return state.updo == 1; }
+    // Vantrel's own title bar, or null where the desktop draws it.
+    TitleBar* titleBar() const { return titleBar_; }
 
     // Shows frame 0 at once and fills the frame table, with a pass of event processing after
     // each of frames 1 to 23: a key or click made before then, ESC included, is handled before
@@ -53,18 +61,27 @@ class Form1 : public QWidget {
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     static void defaultEnd();
     void beginOnce();
     void keyPressed(char16_t code);
 
+    void frameWithOwnTitleBar();
+    void sendFrameNow();
+
     std::function<void()> endProgram_;
+    // The 277 x 522 pixels the picture shows through; it clips the taller picture area.
+    QWidget* clientArea_;
     Picture1* picture1_;
+    TitleBar* titleBar_ = nullptr;
     std::array<QLabel*, frameCount> images_{};
     FrameTable<QPixmap> frames;
     ChangeRegions changes_;
     int shown_ = -1; // the frame on screen; load() shows frame 0 before the first tick
     Delay delay_;
     bool begun_ = false;
+    // The platform sends drawing to the window system only when the event loop wakes (Wayland).
+    bool sendsOnlyOnWake_ = false;
 };

@@ -127,6 +127,9 @@ package)
     for package in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1 "$plugin"; do
         grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "no $package in Depends: $depends"
     done
+    # Qt's Wayland platform is recommended, not required: without it Vantrel runs through X11.
+    recommends=$(dpkg-deb -f "$deb" Recommends)
+    grep -Eq "(^|, )qt6-wayland( |,|$)" <<<"$recommends" || fail "Recommends: $recommends"
 
     dpkg-deb -x "$deb" "$scratch/root"
     check_installed "$scratch/root/usr"

@@ -1,0 +1,82 @@
+#include "TitleBar.h"
+
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+namespace {
+// Room between the title and the bar's edges, in pixels.
+constexpr int horizontalPadding = 6;
+constexpr int verticalPadding = 4;
+// Below this the title is no longer worth reading; it is drawn at this size and cut instead.
+constexpr qreal smallestPointSize = 5;
+} // namespace
+
+TitleBar::TitleBar(QWidget* parent) : QWidget(parent) {
+    setObjectName("TitleBar");
+    // The picture area keeps the keyboard focus, and the title bar never offers a menu.
+    setFocusPolicy(Qt::NoFocus);
+    setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+QString TitleBar::title() const {
+    return window()->windowTitle();
+}
+
+QFont TitleBar::titleFont(int barWidth) const {
+    QFont font = this->font();
+    font.setBold(true);
+    const int room = barWidth - 2 * horizontalPadding;
+    while (QFontMetrics(font).horizontalAdvance(title()) > room &&
+           font.pointSizeF() > smallestPointSize) {
+        font.setPointSizeF(std::max(smallestPointSize, font.pointSizeF() - 0.5));
+    }
+    return font;
+}
+
+int TitleBar::heightForWidth(int barWidth) const {
+    return QFontMetrics(titleFont(barWidth)).height() + 2 * verticalPadding;
+}
+
+void TitleBar::changeEvent(QEvent* event) {
+    // The bar is drawn in the active window's colours only while the window is active.
+    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::PaletteChange ||
+        event->type() == QEvent::FontChange) {
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+void TitleBar::paintEvent(QPaintEvent*) {
+    const QPalette::ColorGroup group = isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(group, QPalette::Highlight));
+    painter.setPen(palette().color(group, QPalette::HighlightedText));
+    painter.setFont(titleFont(width()));
+    painter.drawText(rect().adjusted(horizontalPadding, 0, -horizontalPadding, 0),
+                     Qt::AlignCenter | Qt::TextSingleLine, title());
+}
+
+void TitleBar::mousePressEvent(QMouseEvent* event) {
+    // The compositor moves the window from here on; the window itself never learns where it is.
+    if (event->button() == Qt::LeftButton && window()->windowHandle() != nullptr) {
+        window()->windowHandle()->startSystemMove();
+    }
+    event->accept();
+}
+
+// Presses, releases and double-clicks end here: the bar does nothing with them, and they are no
+// clicks on the picture.
+void TitleBar::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void TitleBar::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void TitleBar::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+}

@@ -1,0 +1,155 @@
+#include "Form1.h"
+#include "Picture1.h"
+#include "TitleBar.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The real window as Wayland desktops get it: Vantrel's own title bar over the picture area.
+class OwnTitleBarTest : public ::testing::Test {
+  protected:
+    Form1 form{[this] { ++ends; }, Form1::TitleBarSource::own};
+    TitleBar& titleBar = *form.titleBar();
+    Picture1& picture = *form.picture1();
+    int ends = 0;
+
+    int titleHeight() const { return titleBar.height(); }
+
+    void send(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton button) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
+        QMouseEvent event(type, at, widget.mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &event);
+    }
+};
+
+// The title bar as drawn, and where its title's pixels lie (the text is drawn in another colour
+// than the bar).
+struct DrawnBar {
+    QImage image;
+    QRgb bar;
+    QRect text;
+};
+DrawnBar draw(TitleBar& titleBar) {
+    DrawnBar drawn{titleBar.grab().toImage(), 0, {}};
+    drawn.bar = drawn.image.pixel(0, 0);
+    for (int y = 0; y < drawn.image.height(); ++y) {
+        for (int x = 0; x < drawn.image.width(); ++x) {
+            if (drawn.image.pixel(x, y) != drawn.bar) {
+                drawn.text |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return drawn;
+}
+
+TEST_F(OwnTitleBarTest, WindowIsTheTitleBarAndThePictureInABorderLine) {
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::FramelessWindowHint)) << "no frame from Qt";
+    EXPECT_GE(titleHeight(), 12);
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    EXPECT_EQ(form.size(), QSize(1 + 277 + 1, 1 + titleHeight() + 522 + 1));
+    EXPECT_EQ(titleBar.geometry(), QRect(1, 1, 277, titleHeight()));
+    // The picture area keeps its own geometry and scale, and only 277 x 522 of it shows.
+    EXPECT_EQ(picture.geometry(), QRect(0, 0, 277, 768));
+    EXPECT_EQ(picture.mapTo(&form, QPoint(0, 0)), QPoint(1, 1 + titleHeight()));
+    EXPECT_EQ(picture.parentWidget()->size(), QSize(277, 522));
+    EXPECT_EQ(form.focusWidget(), &picture);
+    EXPECT_EQ(titleBar.focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(OwnTitleBarTest, TitleBarHasNoButtonsAndNoMenu) {
+    EXPECT_TRUE(titleBar.findChildren<QWidget*>().isEmpty());
+    EXPECT_TRUE(form.findChildren<QAbstractButton*>().isEmpty());
+    EXPECT_EQ(titleBar.contextMenuPolicy(), Qt::NoContextMenu);
+    // The ends of the bar, where buttons or a window menu would be, are the bar's colour alone.
+    const DrawnBar drawn = draw(titleBar);
+    ASSERT_FALSE(drawn.text.isEmpty()) << "no title drawn";
+    EXPECT_GE(drawn.text.left(), 6);
+    EXPECT_LE(drawn.text.right(), 277 - 1 - 6);
+}
+
+// Each point of the window, and the widget that gets the pointer there.
+TEST_F(OwnTitleBarTest, PointerGoesToTheTitleBarAboveThePictureAndToThePictureBelow) {
+    struct Case {
+        const char* where;
+        QPoint at;
+        QWidget* widget;
+    };
+    const int top = 1 + titleHeight(); // the picture's first row
+    const Case cases[] = {
+        {"the border's corner", {0, 0}, nullptr},
+        {"the title bar's left end", {1, 1}, &titleBar},
+        {"the title bar's middle", {139, titleHeight() / 2}, &titleBar},
+        {"the title bar's last row, right end", {277, top - 1}, &titleBar},
+        {"the picture's top-left pixel", {1, top}, &picture},
+        {"the picture's last visible pixel", {277, top + 521}, &picture},
+        {"the bottom border", {100, top + 522}, nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(form.childAt(c.at), c.widget) << c.where;
+    }
+}
+
+TEST_F(OwnTitleBarTest, ClicksAndDoubleClicksOnTheTitleBarAreNotClicksOnThePicture) {
+    const QPoint middle(139, titleHeight() / 2);
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        send(titleBar, QEvent::MouseButtonPress, middle, button);
+        send(titleBar, QEvent::MouseButtonRelease, middle, button);
+        send(titleBar, QEvent::MouseButtonDblClick, middle, button);
+        send(titleBar, QEvent::MouseButtonRelease, middle, button);
+        send(titleBar, QEvent::MouseMove, middle + QPoint(20, 0), button);
+    }
+    EXPECT_EQ(form.state.nm, 0) << "scrub mode toggled";
+    EXPECT_EQ(form.state.k, 0.0f) << "speed set";
+    EXPECT_EQ(ends, 0) << "the program ended";
+    // The picture under it still clicks, in its own coordinates.
+    send(picture, QEvent::MouseButtonPress, {0, 0}, Qt::LeftButton);
+    send(picture, QEvent::MouseButtonRelease, {0, 0}, Qt::LeftButton);
+    EXPECT_EQ(form.state.nm, 1);
+}
+
+// However large the desktop's font, the whole title shows: a cut title would hide controls.
+TEST_F(OwnTitleBarTest, TitleIsWholeWhateverTheFont) {
+    struct Case {
+        const char* font;
+        qreal pointSize;
+    };
+    const Case cases[] = {{"small", 7}, {"usual", 10}, {"large", 16}, {"huge", 40}};
+    for (const Case& c : cases) {
+        QFont font = titleBar.font();
+        font.setPointSizeF(c.pointSize);
+        titleBar.setFont(font);
+        const QFont titleFont = titleBar.titleFont(277);
+        EXPECT_LE(QFontMetrics(titleFont).horizontalAdvance(Form1::title), 277 - 2 * 6) << c.font;
+        EXPECT_LE(titleFont.pointSizeF(), c.pointSize) << c.font;
+        const DrawnBar drawn = draw(titleBar);
+        EXPECT_GE(drawn.text.left(), 1) << c.font << ": title cut at the left";
+        EXPECT_LE(drawn.text.right(), 275) << c.font << ": title cut at the right";
+        // The title is drawn whole, not shortened to fit: as wide as the full title in that font.
+        EXPECT_NEAR(drawn.text.width(), QFontMetrics(titleFont).boundingRect(Form1::title).width(),
+                    3)
+            << c.font;
+    }
+}
+
+TEST(DesktopTitleBarTest, X11AndOtherPlatformsKeepTheDesktopsTitleBar) {
+    Form1 form{[] {}, Form1::TitleBarSource::desktop};
+    EXPECT_EQ(form.titleBar(), nullptr);
+    EXPECT_EQ(form.size(), QSize(277, 522));
+    EXPECT_EQ(form.picture1()->mapTo(&form, QPoint(0, 0)), QPoint(0, 0));
+    EXPECT_FALSE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(Form1::titleBarForPlatform(), Form1::TitleBarSource::desktop) << "offscreen";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}
