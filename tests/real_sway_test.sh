@@ -23,8 +23,8 @@ expect_tree .shell xdg_shell
 expect_tree .type floating_con
 expect_tree .border csd
 expect_tree '"\(.rect.width) x \(.rect.height)"' "279 x $((title_height + 524))"
-screenshot "$session/window.png"
-expect_plain_title_bar "$session/window.png"
+screenshot "$session_dir/window.png"
+expect_plain_title_bar "$session_dir/window.png"
 expect_running_forward
 
 echo "== keys"

@@ -11,13 +11,13 @@ start_weston
 start_vantrel WAYLAND_DEBUG=1
 wait_for_window
 expect_own_title_bar_requests
-screenshot "$session/window.png"
-expect_plain_title_bar "$session/window.png"
+screenshot "$session_dir/window.png"
+expect_plain_title_bar "$session_dir/window.png"
 echo "title bar: $title_height pixels high; picture at $picture_crop"
 expect_running_forward
 
 echo "== the compositor goes away"
-kill "${started_pids[0]}" # this run's weston
+kill "$compositor_pid"
 expect_exit 1
 grep -q 'Wayland connection broke' "$vantrel_log" || fail "no word on the broken connection"
 echo "real weston: all passed"

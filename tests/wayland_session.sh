@@ -2,44 +2,20 @@
 # then call one of start_weston, start_sway or start_mutter, and start_vantrel. Each compositor
 # runs headless on a socket of its own in a runtime folder of its own; everything started here is
 # stopped on exit, and nothing else is touched.
-#   VANTREL  the binary; its frames are read from the frames/ folder beside it.
+#   VANTREL  the built binary; learn_frames reads the frame pictures the build left beside it
 
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
 
-started_pids=()
-vantrel_pid=""
-session=$(mktemp -d)
-vantrel_log=$session/vantrel.log
 compositor=""
-compositor_log=$session/compositor.log
+compositor_pid=""
+compositor_log=$session_dir/compositor.log
 # sway refuses to run as root, so it and the program run as this user there.
 unprivileged=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 as_user=()
 
-stop_started() {
-    local pid
-    for ((i = ${#started_pids[@]} - 1; i >= 0; i--)); do
-        pid=${started_pids[i]}
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-        # Not all are children of this shell (mutter and its bus), so wait by looking.
-        for _ in $(seq 100); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.05
-        done
-    done
-    rm -rf "$session"
-}
-trap stop_started EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
 # A runtime folder as the Wayland libraries want it: the user's own, mode 700.
 make_runtime_dir() {
-    export XDG_RUNTIME_DIR=$session/runtime
+    export XDG_RUNTIME_DIR=$session_dir/runtime
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     export WAYLAND_DISPLAY=wayland-vantrel-$$
     unset DISPLAY
@@ -67,7 +43,7 @@ wait_for_socket() {
 start_weston() {
     compositor=weston
     make_runtime_dir
-    cat >"$session/weston.ini" <<'EOF'
+    cat >"$session_dir/weston.ini" <<'EOF'
 [core]
 idle-time=0
 [shell]
@@ -78,9 +54,10 @@ animation=none
 startup-animation=none
 EOF
     weston --backend=headless-backend.so --use-pixman --debug --socket="$WAYLAND_DISPLAY" \
-        --width=800 --height=700 --config="$session/weston.ini" >"$compositor_log" 2>&1 &
-    started_pids+=($!)
-    wait_for_socket weston $!
+        --width=800 --height=700 --config="$session_dir/weston.ini" >"$compositor_log" 2>&1 &
+    started+=($!)
+    compositor_pid=$!
+    wait_for_socket weston "$compositor_pid"
 }
 
 # sway on a headless output, as an unprivileged user: no Xwayland, and its ordinary title bars,
@@ -88,16 +65,16 @@ EOF
 start_sway() {
     compositor=sway
     make_runtime_dir
-    chown nobody:nogroup "$session" "$XDG_RUNTIME_DIR"
-    cat >"$session/sway.config" <<'EOF'
+    chown nobody:nogroup "$session_dir" "$XDG_RUNTIME_DIR"
+    cat >"$session_dir/sway.config" <<'EOF'
 xwayland disable
 output HEADLESS-1 mode 800x700 position 0 0
 default_border normal
 default_floating_border normal
 EOF
-    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman HOME=$session \
-        "${unprivileged[@]}" sway --config "$session/sway.config" >"$compositor_log" 2>&1 &
-    started_pids+=($!)
+    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman HOME=$session_dir \
+        "${unprivileged[@]}" sway --config "$session_dir/sway.config" >"$compositor_log" 2>&1 &
+    started+=($!)
     local pid=$!
     wait_for_socket sway "$pid"
     export SWAYSOCK=$XDG_RUNTIME_DIR/sway-ipc.$(id -u nobody).$pid.sock
@@ -110,7 +87,7 @@ EOF
     # its next pass of event processing, after wtype's keys have gone nowhere. One virtual
     # keyboard that stays (it only waits) makes the seat a seat with a keyboard from the start.
     wtype -s 86400000 &
-    started_pids+=($!)
+    started+=($!)
     local keyboard=$!
     for _ in $(seq 100); do
         swaymsg -t get_inputs | grep -q '"type": "keyboard"' && break
@@ -118,7 +95,7 @@ EOF
         sleep 0.05
     done
     swaymsg -t get_inputs | grep -q '"type": "keyboard"' || fail "no keyboard on sway's seat"
-    as_user=("${unprivileged[@]}" env HOME="$session")
+    as_user=("${unprivileged[@]}" env HOME="$session_dir")
 }
 
 # GNOME's compositor on a virtual monitor, in a session bus of its own. dbus-run-session starts
@@ -129,18 +106,18 @@ start_mutter() {
     make_runtime_dir
     # The bus's address is kept for the keyboard below, which types through mutter's remote desktop.
     dbus-run-session -- bash -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$0"; exec "$@"' \
-        "$session/bus" mutter --wayland --headless --no-x11 --virtual-monitor 800x700 \
+        "$session_dir/bus" mutter --wayland --headless --no-x11 --virtual-monitor 800x700 \
         --wayland-display="$WAYLAND_DISPLAY" >"$compositor_log" 2>&1 &
-    started_pids+=($!)
+    started+=($!)
     local session_pid=$! bus_pid="" mutter_pid=""
     for _ in $(seq 100); do
         mutter_pid=$(pgrep -P "$session_pid" -x mutter) && break
         kill -0 "$session_pid" 2>/dev/null || break
         sleep 0.05
     done
-    bus_pid=$(pgrep -P "$session_pid" -x dbus-daemon) && started_pids+=("$bus_pid")
+    bus_pid=$(pgrep -P "$session_pid" -x dbus-daemon) && started+=("$bus_pid")
     [[ -n $mutter_pid ]] || fail "mutter did not start; it said: $(cat "$compositor_log")"
-    started_pids+=("$mutter_pid")
+    started+=("$mutter_pid")
     wait_for_socket mutter "$mutter_pid"
     start_mutter_keyboard
 }
@@ -148,15 +125,15 @@ start_mutter() {
 # A keyboard for mutter's seat through its remote-desktop interface (tests/mutter_keyboard.py),
 # there from the start for the same reason as sway's. type_on_mutter KEYSYM types a key.
 start_mutter_keyboard() {
-    mkfifo "$session/keys"
-    DBUS_SESSION_BUS_ADDRESS=$(cat "$session/bus") "$(dirname "${BASH_SOURCE[0]}")/mutter_keyboard.py" \
-        <"$session/keys" >"$session/keyboard.log" 2>&1 &
-    started_pids+=($!)
+    mkfifo "$session_dir/keys"
+    DBUS_SESSION_BUS_ADDRESS=$(cat "$session_dir/bus") "$(dirname "${BASH_SOURCE[0]}")/mutter_keyboard.py" \
+        <"$session_dir/keys" >"$session_dir/keyboard.log" 2>&1 &
+    started+=($!)
     local keyboard=$!
-    exec {keys_fd}>"$session/keys"
+    exec {keys_fd}>"$session_dir/keys"
     for _ in $(seq 200); do
-        grep -q ready "$session/keyboard.log" && break
-        kill -0 "$keyboard" 2>/dev/null || fail "no keyboard on mutter's seat: $(cat "$session/keyboard.log")"
+        grep -q ready "$session_dir/keyboard.log" && break
+        kill -0 "$keyboard" 2>/dev/null || fail "no keyboard on mutter's seat: $(cat "$session_dir/keyboard.log")"
         sleep 0.05
     done
     # mutter adds the keyboard to the seat at its first key: a Shift, which types nothing.
@@ -165,13 +142,13 @@ start_mutter_keyboard() {
 
 type_on_mutter() {
     local typed
-    typed=$(grep -c typed "$session/keyboard.log" || true)
+    typed=$(grep -c typed "$session_dir/keyboard.log" || true)
     echo "$1" >&"$keys_fd"
     for _ in $(seq 100); do
-        (($(grep -c typed "$session/keyboard.log" || true) > typed)) && return 0
+        (($(grep -c typed "$session_dir/keyboard.log" || true) > typed)) && return 0
         sleep 0.05
     done
-    fail "could not type $1 on mutter: $(cat "$session/keyboard.log")"
+    fail "could not type $1 on mutter: $(cat "$session_dir/keyboard.log")"
 }
 
 # Starts the program natively on the compositor (never through Xwayland). Extra environment for
@@ -181,22 +158,7 @@ start_vantrel() {
     chmod 666 "$vantrel_log"
     "${as_user[@]}" env QT_QPA_PLATFORM=wayland "$@" "$VANTREL" 2>"$vantrel_log" &
     vantrel_pid=$!
-    started_pids+=("$vantrel_pid")
-}
-
-# Waits for the program to end and checks its exit status. It notices a key or a lost connection
-# at its next pass of event processing, up to a tick later, and a tick takes seconds on a busy
-# machine.
-expect_exit() {
-    local status=$1 seconds=${2:-15}
-    for _ in $(seq $((seconds * 20))); do
-        kill -0 "$vantrel_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$vantrel_pid" 2>/dev/null && fail "still running ${seconds}s after it should have ended"
-    local actual=0
-    wait "$vantrel_pid" || actual=$?
-    [[ $actual -eq $status ]] || fail "exit status $actual, expected $status; it said: $(cat "$vantrel_log")"
+    started+=("$vantrel_pid")
 }
 
 # The Qt libraries the running program has loaded, by file name.
@@ -209,25 +171,13 @@ screenshot() {
     case $compositor in
     weston)
         # weston-screenshooter names its file itself, in the folder it runs in.
-        rm -rf "$session/shots" && mkdir "$session/shots"
-        (cd "$session/shots" && weston-screenshooter) || fail "weston-screenshooter failed"
-        mv "$session"/shots/*.png "$1"
+        rm -rf "$session_dir/shots" && mkdir "$session_dir/shots"
+        (cd "$session_dir/shots" && weston-screenshooter) || fail "weston-screenshooter failed"
+        mv "$session_dir"/shots/*.png "$1"
         ;;
     sway) grim "$1" ;;
     *) fail "no screenshots from $compositor" ;;
     esac
-}
-
-# Every frame's visible part (the picture shows 277 x 522 of it), as a fingerprint.
-declare -A frame_of_fingerprint=()
-learn_frames() {
-    local frames_dir index fingerprint
-    frames_dir=$(dirname "$VANTREL")/frames
-    for index in $(seq 0 23); do
-        fingerprint=$(convert "$frames_dir/$(printf 'frame%02d.bmp' "$index")" \
-            -crop 277x522+0+0 +repage -threshold 50% -depth 1 gray:- | md5sum | cut -c1-32)
-        frame_of_fingerprint[$fingerprint]=$index
-    done
 }
 
 # Where the window is on the screenshot $1: everything that is not background, as
@@ -261,13 +211,13 @@ frame_on() {
 
 # The index of the frame on screen now.
 shown_frame() {
-    screenshot "$session/now.png"
-    frame_on "$session/now.png"
+    screenshot "$session_dir/now.png"
+    frame_on "$session_dir/now.png"
 }
 
 # Waits until the program's window is on screen, showing a frame, and finds it there.
 wait_for_window() {
-    local shot=$session/window.png
+    local shot=$session_dir/window.png
     for _ in $(seq 100); do
         kill -0 "$vantrel_pid" 2>/dev/null || fail "the program ended; it said: $(cat "$vantrel_log")"
         screenshot "$shot"

@@ -1,78 +1,25 @@
 # One X session for the tests and the benchmarks that run the built program in a real X server:
-# an Xvfb server of its own, metacity on it when asked for, and the programs started on it. Source
+# an Xvfb server of its own, metacity on it when asked for, and the program started on it. Source
 # it, then call start_x_server [--window-manager] and start_vantrel. Everything started here is
 # stopped on exit, newest first, and waited for until it has ended; nothing else is touched.
 #   VANTREL  the built binary; learn_frames reads the frame pictures the build left beside it
 
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
 
-session_dir=$(mktemp -d)
-started=()       # every process started here and not yet stopped, oldest first
-started_pid=""   # the one started last
-x_server=""      # this session's Xvfb
+x_server=""       # this session's Xvfb
 window_manager="" # its metacity, when one was asked for
-vantrel_pid=""
-vantrel_log=$session_dir/vantrel.log
 window=""
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-# Starts `$@` in the background with its output in $session_dir/<name>.log.
-start_logged() {
-    "$@" >"$session_dir/${1##*/}.log" 2>&1 &
-    started_pid=$!
-    started+=("$started_pid")
-}
-
-# The last lines a program started by start_logged has said, on one line.
-said() {
-    tail -n 8 "$session_dir/$1.log" 2>/dev/null | tr '\n' ' ' || true
-}
-
-forget() {
-    local i
-    for i in "${!started[@]}"; do
-        [[ ${started[i]} != "$1" ]] || unset 'started[i]'
-    done
-    started=("${started[@]}")
-}
-
-# Stops everything started so far, newest first (the program before its window manager, both
-# before their server), each waited for until it has exited, so that no server is still going
-# away when the next one starts.
+# Stops the server, its window manager and the program, as on exit, to start anew.
 stop_x_session() {
-    local i
-    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
-        kill "${started[i]}" 2>/dev/null || true
-        wait "${started[i]}" 2>/dev/null || true
-    done
-    started=()
-    x_server="" window_manager="" vantrel_pid="" window=""
-}
-trap 'stop_x_session; rm -rf "$session_dir"' EXIT
-
-# Runs `$2...` every 50 ms until it succeeds or $1 seconds have passed; false then.
-wait_until() {
-    local seconds=$1
-    shift
-    for _ in $(seq $((seconds * 20))); do
-        "$@" && return 0
-        sleep 0.05
-    done
-    return 1
-}
-
-running() {
-    kill -0 "$1" 2>/dev/null
+    stop_started
+    x_server="" window_manager="" window=""
 }
 
 # The server picks a free display itself and writes its number once it takes clients, so sessions
 # side by side never race for one.
 #
-# matters. By default Xvfb resets itself whenever its last client disconnects, and drops
+# -noreset matters. By default Xvfb resets itself whenever its last client disconnects, and drops
 # any client that connects while it resets. A short-lived client (xprop polling for the window
 # manager, xdotool moving the pointer) that disconnected just as metacity or Vantrel connected
 # made them fail with "Unable to open X display :1" or "could not connect to display :0", more
@@ -166,34 +113,6 @@ vantrel_window_viewable() {
 # A window manager marks each window it manages with WM_STATE.
 vantrel_window_managed() {
     xprop -id "$window" WM_STATE 2>/dev/null | grep -q 'window state'
-}
-
-# Waits for the program to end and checks its exit status. The program reads its events between
-# pauses, so it ends within one pause: half a second at start-up speed on an idle machine, but a
-# pause is a busy count, and a machine that got busier since the program started stretches it.
-expect_exit() {
-    local status=$1 seconds=${2:-5} actual=0
-    wait_until "$seconds" vantrel_ended || fail "still running ${seconds}s after it should have ended"
-    wait "$vantrel_pid" || actual=$?
-    forget "$vantrel_pid" # reaped: its number may belong to another process from now on
-    [[ $actual -eq $status ]] || fail "exit status $actual, expected $status"
-}
-
-vantrel_ended() {
-    ! running "$vantrel_pid"
-}
-
-# Every frame's visible part (the window shows 277 x 522 of it), as a fingerprint, from the
-# pictures the build leaves in frames/ beside the binary.
-declare -A frame_of_fingerprint=()
-learn_frames() {
-    local frames_dir index fingerprint
-    frames_dir=$(dirname "$VANTREL")/frames
-    for index in $(seq 0 23); do
-        fingerprint=$(convert "$frames_dir/$(printf 'frame%02d.bmp' "$index")" \
-            -crop 277x522+0+0 +repage -threshold 50% -depth 1 gray:- | md5sum | cut -c1-32)
-        frame_of_fingerprint[$fingerprint]=$index
-    done
 }
 
 # The index of the frame the window shows now, or ? for anything else.

@@ -1,0 +1,101 @@
+# What every test that runs the built program under a real display server shares, whether an X
+# server (x_session.sh) or a Wayland compositor (wayland_session.sh): a folder of its own, the
+# processes it started, stopped on exit newest first and waited for until they have ended (and
+# nothing else touched), waiting for a condition, the program's exit, and the frames as the build
+# drew them. Sourced by those two, not by tests.
+#   VANTREL  the built binary; learn_frames reads the frame pictures the build left beside it
+
+set -euo pipefail
+
+session_dir=$(mktemp -d)
+started=()      # every process started here and not yet stopped, oldest first
+started_pid=""  # the one started last
+vantrel_pid=""
+vantrel_log=$session_dir/vantrel.log
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Starts `$@` in the background with its output in $session_dir/<name>.log.
+start_logged() {
+    "$@" >"$session_dir/${1##*/}.log" 2>&1 &
+    started_pid=$!
+    started+=("$started_pid")
+}
+
+# The last lines a program started by start_logged has said, on one line.
+said() {
+    tail -n 8 "$session_dir/$1.log" 2>/dev/null | tr '\n' ' ' || true
+}
+
+running() {
+    kill -0 "$1" 2>/dev/null
+}
+
+forget() {
+    local i
+    for i in "${!started[@]}"; do
+        [[ ${started[i]} != "$1" ]] || unset 'started[i]'
+    done
+    started=("${started[@]}")
+}
+
+# Stops everything started so far, newest first (the program before its window manager, both
+# before their server), each waited for until it has exited, so that no server is still going
+# away when the next one starts. Not all are children of this shell (a compositor that its
+# session bus started), so those are waited for by looking.
+stop_started() {
+    local i pid
+    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
+        pid=${started[i]}
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        wait_until 5 stopped "$pid" || echo "session: process $pid did not end" >&2
+    done
+    started=()
+    vantrel_pid=""
+}
+trap 'stop_started; rm -rf "$session_dir"' EXIT
+
+stopped() {
+    ! running "$1"
+}
+
+# Runs `$2...` every 50 ms until it succeeds or $1 seconds have passed; false then.
+wait_until() {
+    local seconds=$1
+    shift
+    for _ in $(seq $((seconds * 20))); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# Waits for the program to end and checks its exit status. The program reads its events between
+# pauses, so it ends within one pause: half a second at start-up speed on an idle machine, but a
+# pause is a busy count of the program's own processor time, and a busy machine stretches it.
+expect_exit() {
+    local status=$1 seconds=${2:-15} actual=0
+    wait_until "$seconds" stopped "$vantrel_pid" ||
+        fail "still running ${seconds}s after it should have ended"
+    wait "$vantrel_pid" || actual=$?
+    forget "$vantrel_pid" # reaped: its number may belong to another process from now on
+    [[ $actual -eq $status ]] ||
+        fail "exit status $actual, expected $status; it said: $(tail -n 8 "$vantrel_log" | tr '\n' ' ')"
+}
+
+# Every frame's visible part (the window shows 277 x 522 of it), as a fingerprint, from the
+# pictures the build leaves in frames/ beside the binary.
+declare -A frame_of_fingerprint=()
+learn_frames() {
+    local frames_dir index fingerprint
+    frames_dir=$(dirname "$VANTREL")/frames
+    for index in $(seq 0 23); do
+        fingerprint=$(convert "$frames_dir/$(printf 'frame%02d.bmp' "$index")" \
+            -crop 277x522+0+0 +repage -threshold 50% -depth 1 gray:- | md5sum | cut -c1-32)
+        frame_of_fingerprint[$fingerprint]=$index
+    done
+}
