@@ -2,14 +2,22 @@
 
 #include <cstdint>
 
-// The pause at the end of every tick: a busy count from 0 up to k, with no sleep and no clock.
-// The frame period grows linearly with k. One count is made of a fixed number of spins, chosen
-// once at start-up so that a count takes about half a microsecond on any machine.
+// The pause at the end of every tick: a busy count from 0 up to k, with no sleep. The frame period
+// grows linearly with k. One count is made of a number of spins chosen at start-up so that a count
+// takes about half a microsecond on this machine; since a machine's speed drifts while the program
+// runs (a processor that has just woken from idle, a virtual machine's host), every pause long
+// enough to time is held against the steady clock and the spins a count are corrected gently.
 class Delay {
   public:
     static constexpr double targetCountNanoseconds = 500.0;
+    // Shorter pauses are not timed: the clock's own cost and grain would show in them.
+    static constexpr std::int64_t fewestTimedCounts = 1000;
+    // A timed pause moves the spins toward what it measured by its length over this much pausing,
+    // and at most mostCorrection of the way, so that one odd pause cannot swing the count.
+    static constexpr double settlingNanoseconds = 200e6;
+    static constexpr double mostCorrection = 0.25;
 
-    explicit Delay(std::uint32_t spinsPerCount) : spinsPerCount_(spinsPerCount) {}
+    explicit Delay(std::uint32_t spinsPerCount) : spins_(spinsPerCount) {}
 
     // Measures this machine against the steady clock (about 10 ms, longer on a processor that
     // has just woken from idle).
@@ -18,11 +26,17 @@ class Delay {
     // floor(k) + 1 for k >= 0, none for a negative k (or NaN). Saturates instead of overflowing.
     static std::int64_t countsFor(float k);
 
-    // Runs the count for k and returns how many counts it ran.
-    std::int64_t operator()(float k) const;
+    // Runs the count for k and returns how many counts it ran. A pause of fewestTimedCounts or
+    // more is timed and corrects the spins a count.
+    std::int64_t operator()(float k);
 
-    std::uint32_t spinsPerCount() const { return spinsPerCount_; }
+    // A pause of `counts` counts took `wallNanoseconds` of real time, during which this thread ran
+    // for `cpuNanoseconds`: moves the spins a count toward the target. A pause during which another
+    // process had the core says nothing about the machine's speed and changes nothing.
+    void correct(std::int64_t counts, double wallNanoseconds, double cpuNanoseconds);
+
+    std::uint32_t spinsPerCount() const;
 
   private:
-    std::uint32_t spinsPerCount_;
+    double spins_; // spins a count, kept with its fraction so that small corrections add up
 };
