@@ -2,6 +2,10 @@
 
 // Everything the animation knows. The input handlers only write these fields; the tick reads
 // them once per frame. Every field starts at 0, which is also what an untouched field means.
+//
+// The names and their order are those of the program's list of state fields, so the two can be
+// read side by side. That list also declares nn, st, ke, ke1 and nmm, which nothing reads or
+// writes: they are kept, marked unused, where the list puts them, and always hold 0.
 struct AnimationState {
     float k = 0;   // delay of one tick: the pause counts floor(k) + 1 times (none when k < 0)
     int l = 0;     // current frame index, 0..23
@@ -18,8 +22,8 @@ struct AnimationState {
     int nm = 0;    // 1 in scrub mode, where pointer motion steps the frames
     int nmm = 0;   // unused
     float yyy = 0; // pointer Y last seen in scrub mode
-    int hl = 0;    // frame bank: the shown frame is l + 24 * hl
-    int updo = 0;  // set at start, never read
+    int hl = 0;    // frame bank: the shown frame is l + frameCount * hl; always 0
+    int updo = 0;  // 1 once start() has run: the animation loop has begun
 };
 
 // The commands a handler leaves in `n` for the next tick to carry out.

@@ -1,5 +1,7 @@
 #include "Delay.h"
 
+#include "Speed.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -68,7 +70,7 @@ void Delay::correct(std::int64_t counts, double wallNanoseconds, double cpuNanos
     const double countNanoseconds = wallNanoseconds / static_cast<double>(counts);
     // What the spins would be if the machine kept the speed of this pause; a pause more than
     // twice off is taken as twice off.
-    const double ratio = std::clamp(targetCountNanoseconds / countNanoseconds, 0.5, 2.0);
+    const double ratio = std::clamp(Speed::countNanoseconds / countNanoseconds, 0.5, 2.0);
     const double share = std::min(mostCorrection, wallNanoseconds / settlingNanoseconds);
     spins_ = std::clamp(spins_ + share * (spins_ * ratio - spins_), 1.0, 1e6);
 }
@@ -98,11 +100,14 @@ Delay Delay::calibrated() {
     // agree to 1%. Warm, that is three or four rounds, about 10 ms; cold, a few more, and 16 at
     // most. What drift is left after that, the timed pauses correct.
     constexpr int mostRounds = 16;
-    constexpr std::int64_t countsARound = 2000;
+    // 2000 counts a timing run, about 1 ms once calibrated: long enough that reading the clock is
+    // lost in it.
+    constexpr std::int64_t calibrationCounts = 2000;
     std::uint32_t spins = 64;
     for (int round = 0; round < mostRounds; ++round) {
-        const double perCount = fastestCountNanoseconds(spins, countsARound);
-        const double scaled = std::round(spins * targetCountNanoseconds / std::max(perCount, 1e-3));
+        const double perCount = fastestCountNanoseconds(spins, calibrationCounts);
+        const double scaled =
+            std::round(spins * Speed::countNanoseconds / std::max(perCount, 1e-3));
         const auto next = static_cast<std::uint32_t>(std::clamp(scaled, 1.0, 1e6));
         const bool settled =
             round >= 2 && std::abs(static_cast<double>(next) - spins) <= 0.01 * spins;

@@ -4,12 +4,12 @@
 
 // The pause at the end of every tick: a busy count from 0 up to k, with no sleep. The frame period
 // grows linearly with k. One count is made of a number of spins chosen at start-up so that a count
-// takes about half a microsecond on this machine; since a machine's speed drifts while the program
-// runs (a processor that has just woken from idle, a virtual machine's host), every pause long
-// enough to time is held against the steady clock and the spins a count are corrected gently.
+// takes about Speed::countNanoseconds on this machine; since a machine's speed drifts while the
+// program runs (a processor that has just woken from idle, a virtual machine's host), every pause
+// long enough to time is held against the steady clock and the spins a count are corrected
+// gently.
 class Delay {
   public:
-    static constexpr double targetCountNanoseconds = 500.0;
     // Shorter pauses are not timed: the clock's own cost and grain would show in them.
     static constexpr std::int64_t fewestTimedCounts = 1000;
     // A timed pause moves the spins toward what it measured by its length over this much pausing,

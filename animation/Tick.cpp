@@ -1,18 +1,24 @@
 #include "Tick.h"
 
+#include "Speed.h"
+
 #include <cstdio>
 #include <cstdlib>
 
 void start(AnimationState& state) {
     state.n = 1;
-    state.k = 1000000;
+    state.k = Speed::startUpPause;
     state.hl = 0;
     state.updo = 1;
 }
 
 namespace {
 
-// Adding 23 instead of subtracting 1 keeps every sum non-negative, so % is the plain remainder.
+// Adding frameCount - 1 steps one frame back. Adding instead of subtracting 1 keeps every sum
+// non-negative, so wrap() can take the plain remainder.
+constexpr int oneBack = frameCount - 1;
+
+// The frame index for a sum of an index and a non-negative change.
 int wrap(int index) {
     return index % frameCount;
 }
@@ -43,7 +49,7 @@ int tick(AnimationState& s) {
     // Each test sees what the tests before it left. A run command sets n to 1, so the running
     // step below also applies on the command's own tick: it moves two frames.
     if (s.n == Command::runBackward) {
-        s.l = wrap(s.l + 23);
+        s.l = wrap(s.l + oneBack);
         s.mm = 0;
         s.m = 1;
         s.n = 1;
@@ -57,7 +63,7 @@ int tick(AnimationState& s) {
     // A step given while a run flag is set cancels the move that flag already made, so the
     // animation stops on the frame it had reached.
     if (s.n == Command::stepBack) {
-        s.l = wrap(s.l + 23 + s.m + s.mm);
+        s.l = wrap(s.l + oneBack + s.m + s.mm);
         s.mm = 0;
         s.m = 0;
         s.n = 0;
@@ -73,7 +79,7 @@ int tick(AnimationState& s) {
         s.l = wrap(s.l + s.n);
     }
     if (s.m == 1) {
-        s.l = wrap(s.l + 23);
+        s.l = wrap(s.l + oneBack);
     }
     return s.l + frameCount * s.hl;
 }

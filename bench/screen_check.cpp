@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     // A zero-interval timer runs once in every event pass, so once a tick.
     QTimer afterTick;
     QObject::connect(&afterTick, &QTimer::timeout, [&] {
-        if (form.state.updo != 1) {
+        if (!form.animationStarted()) {
             return; // not animating yet
         }
         form.state.k = -1;

@@ -31,7 +31,7 @@ class TickWatch : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && form_.state.updo == 1) {
+        if (event->type() == QEvent::Paint && form_.animationStarted()) {
             // A tick paints a frame other than the last one; any other paint is not a tick.
             const qint64 shown = form_.picture1()->picture().cacheKey();
             if (shown != lastShown_) {

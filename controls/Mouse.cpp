@@ -1,13 +1,15 @@
 #include "Mouse.h"
 
+#include "Speed.h"
+
 void pointerMoved(AnimationState& state, float x, float y) {
     if (state.nm == 0) {
         // Slowest at the bottom-right, no pause at all on the left or top edge. The product is
         // taken in extended precision (exact on x86-64) and rounded to float once.
-        state.k = static_cast<float>(static_cast<long double>(x) * 70 * y);
+        state.k = static_cast<float>(static_cast<long double>(x) * Speed::pointerFactor * y);
     }
     if (state.nm != 0) {
-        state.k = 80000;
+        state.k = Speed::scrubPause;
         state.n = y >= state.yyy ? Command::stepForward : Command::stepBack;
         state.yyy = y;
     }

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QWindow>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 QPixmap decodeFrame(int index) {
@@ -23,40 +22,6 @@ QPixmap decodeFrame(int index) {
     QImage image;
     image.loadFromData(bmp.data(), static_cast<int>(bmp.size()), "BMP");
     return QPixmap::fromImage(image);
-}
-
-// Where two frames (one bit a pixel, the same size) differ, as bands of rows, each as wide as the
-// differences in its rows. Rows a few apart share a band: a few more pixels to draw, but fewer
-// pieces to draw and to send to the X server.
-QRegion differences(const QImage& from, const QImage& to) {
-    constexpr int mergedGap = 8;
-    const int rowBytes = (from.width() + 7) / 8;
-    QRegion region;
-    QRect band;
-    for (int y = 0; y < from.height(); ++y) {
-        const uchar* a = from.constScanLine(y);
-        const uchar* b = to.constScanLine(y);
-        if (std::memcmp(a, b, static_cast<std::size_t>(rowBytes)) == 0) {
-            continue;
-        }
-        int first = 0;
-        while (a[first] == b[first]) {
-            ++first;
-        }
-        int last = rowBytes - 1;
-        while (a[last] == b[last]) {
-            --last;
-        }
-        const QRect row(first * 8, y, (last - first + 1) * 8, 1);
-        if (!band.isNull() && y - band.bottom() <= mergedGap) {
-            band = band.united(row);
-        } else {
-            region += band;
-            band = row;
-        }
-    }
-    region += band;
-    return region & from.rect();
 }
 
 // The icon's PNG files built into the program, one pixmap for each size.
@@ -117,18 +82,12 @@ void Form1::load() {
         frames.set(index, images_[index]->pixmap());
         QCoreApplication::processEvents();
     }
-    // Where each frame differs from each other one, worked out once, so that a tick repaints and
-    // sends only what changes on screen.
     std::array<QImage, frameCount> bits;
     for (int index = 0; index < frameCount; ++index) {
         bits[index] = frames.lookup(index).toImage().convertToFormat(QImage::Format_Mono,
                                                                      Qt::ThresholdDither);
     }
-    for (int from = 0; from < frameCount; ++from) {
-        for (int to = 0; to < frameCount; ++to) {
-            changes_[from * frameCount + to] = differences(bits[from], bits[to]);
-        }
-    }
+    changes_ = ChangeRegions(bits);
 }
 
 void Form1::runTick() {
@@ -137,7 +96,7 @@ void Form1::runTick() {
     if (shown_ < 0) {
         picture1_->showFrame(frame);
     } else {
-        picture1_->showFrame(frame, changes_[shown_ * frameCount + next]);
+        picture1_->showFrame(frame, changes_.between(shown_, next));
     }
     shown_ = next;
     delay_(state.k);

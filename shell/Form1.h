@@ -1,11 +1,11 @@
 #pragma once
 
 #include "AnimationState.h"
+#include "ChangeRegions.h"
 #include "Delay.h"
 #include "FrameTable.h"
 
 #include <QPixmap>
-#include <QRegion>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -31,6 +31,8 @@ class Form1 : public QWidget {
     AnimationState state;
 
     Picture1* picture1() const { return picture1_; }
+    // True once the animation loop has begun: the frames are loaded and start() has run.
+    bool animationStarted() const { return state.updo == 1; }
 
     // Fills the frame table and shows frame 0 at once; the events that arrive meanwhile are
     // handled after each further frame, so the window answers while it loads.
@@ -56,8 +58,7 @@ class Form1 : public QWidget {
     Picture1* picture1_;
     std::array<QLabel*, frameCount> images_{};
     FrameTable<QPixmap> frames;
-    // changes_[from * frameCount + to]: the pixels where frame `to` differs from frame `from`.
-    std::array<QRegion, frameCount * frameCount> changes_{};
+    ChangeRegions changes_;
     int shown_ = -1; // the frame on screen, once load() has shown one
     Delay delay_;
     bool begun_ = false;

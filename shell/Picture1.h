@@ -11,8 +11,13 @@ class Picture1 : public QWidget {
     Q_OBJECT
 
   public:
+    // As wide as the window's client area, and taller: the window shows its upper 522 rows.
     static constexpr int pixelWidth = 277;
     static constexpr int pixelHeight = 768;
+    // The area's own user scale, in which pointer positions are reported: x runs from 0 at the
+    // left edge to scaleWidth at the right, y from 0 at the top to scaleHeight at the bottom of
+    // the whole area (about 20.3 at the window's bottom edge). The speed the pointer sets,
+    // x * Speed::pointerFactor * y, is made for these units. scaleWidth is single precision.
     static constexpr float scaleWidth = 14.882797f;
     static constexpr float scaleHeight = 29.84375f;
 

@@ -187,7 +187,7 @@ TEST_F(Form1Test, ACloseRequestEndsTheProgram) {
 
 // Where the program ends is seen from the outside: these run in a child process.
 void reportAndExit(const Form1& form) {
-    std::fprintf(stderr, "ended: updo=%d l=%d\n", form.state.updo, form.state.l);
+    std::fprintf(stderr, "ended: started=%d l=%d\n", form.animationStarted() ? 1 : 0, form.state.l);
     std::_Exit(0);
 }
 
@@ -202,7 +202,7 @@ TEST(Form1DeathTest, EscapeWhileLoadingEndsBeforeTheAnimationStarts) {
             std::fprintf(stderr, "loaded\n");
             std::_Exit(1);
         },
-        ::testing::ExitedWithCode(0), "ended: updo=0 l=0");
+        ::testing::ExitedWithCode(0), "ended: started=0 l=0");
 }
 
 TEST(Form1DeathTest, ShowingTheWindowStartsTheAnimation) {
@@ -214,7 +214,7 @@ TEST(Form1DeathTest, ShowingTheWindowStartsTheAnimation) {
             // ESC as soon as the animation has started: it is handled after the first tick.
             auto* poll = new QTimer(form);
             QObject::connect(poll, &QTimer::timeout, form, [form] {
-                if (form->state.updo == 1) {
+                if (form->animationStarted()) {
                     QTest::keyClick(form->picture1(), Qt::Key_Escape);
                 }
             });
@@ -222,7 +222,7 @@ TEST(Form1DeathTest, ShowingTheWindowStartsTheAnimation) {
             QApplication::exec();
             std::_Exit(1);
         },
-        ::testing::ExitedWithCode(0), "ended: updo=1 l=1");
+        ::testing::ExitedWithCode(0), "ended: started=1 l=1");
 }
 
 } // namespace
