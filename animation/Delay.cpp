@@ -52,26 +52,22 @@ std::int64_t Delay::operator()(float k) {
         count(counts, spinsPerCount());
         return counts;
     }
-    using Clock = std::chrono::steady_clock;
-    const double cpuBegin = threadCpuNanoseconds();
-    const auto begin = Clock::now();
+    const double begin = threadCpuNanoseconds();
     count(counts, spinsPerCount());
-    const std::chrono::duration<double, std::nano> took = Clock::now() - begin;
-    correct(counts, took.count(), threadCpuNanoseconds() - cpuBegin);
+    correct(counts, threadCpuNanoseconds() - begin);
     return counts;
 }
 
-void Delay::correct(std::int64_t counts, double wallNanoseconds, double cpuNanoseconds) {
-    // Another process on this core, or a clock that did not move: nothing to learn.
-    if (counts < fewestTimedCounts || !(wallNanoseconds > 0) ||
-        cpuNanoseconds < 0.98 * wallNanoseconds) {
+void Delay::correct(std::int64_t counts, double nanoseconds) {
+    // Too short to time, or a clock that did not move: nothing to learn.
+    if (counts < fewestTimedCounts || !(nanoseconds > 0)) {
         return;
     }
-    const double countNanoseconds = wallNanoseconds / static_cast<double>(counts);
+    const double countNanoseconds = nanoseconds / static_cast<double>(counts);
     // What the spins would be if the machine kept the speed of this pause; a pause more than
     // twice off is taken as twice off.
     const double ratio = std::clamp(Speed::countNanoseconds / countNanoseconds, 0.5, 2.0);
-    const double share = std::min(mostCorrection, wallNanoseconds / settlingNanoseconds);
+    const double share = std::min(mostCorrection, nanoseconds / settlingNanoseconds);
     spins_ = std::clamp(spins_ + share * (spins_ * ratio - spins_), 1.0, 1e6);
 }
 

@@ -6,8 +6,7 @@
 // grows linearly with k. One count is made of a number of spins chosen at start-up so that a count
 // takes about Speed::countNanoseconds on this machine; since a machine's speed drifts while the
 // program runs (a processor that has just woken from idle, a virtual machine's host), every pause
-// long enough to time is held against the steady clock and the spins a count are corrected
-// gently.
+// long enough to time is timed, and the spins a count are corrected gently.
 class Delay {
   public:
     // Shorter pauses are not timed: the clock's own cost and grain would show in them.
@@ -30,10 +29,10 @@ class Delay {
     // more is timed and corrects the spins a count.
     std::int64_t operator()(float k);
 
-    // A pause of `counts` counts took `wallNanoseconds` of real time, during which this thread ran
-    // for `cpuNanoseconds`: moves the spins a count toward the target. A pause during which another
-    // process had the core says nothing about the machine's speed and changes nothing.
-    void correct(std::int64_t counts, double wallNanoseconds, double cpuNanoseconds);
+    // The count of a pause of `counts` counts ran for `nanoseconds`: moves the spins a count toward
+    // the target. The time is the thread's own, on its core: while another process has the core,
+    // the pause lasts longer but the count is no slower.
+    void correct(std::int64_t counts, double nanoseconds);
 
     std::uint32_t spinsPerCount() const;
 

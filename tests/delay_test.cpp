@@ -46,23 +46,21 @@ TEST(Delay, ATimedPauseCorrectsTheSpinsGently) {
     struct Case {
         const char* what;
         std::int64_t counts;
-        double wallNs;
-        double cpuNs;
+        double ns;
         std::uint32_t spinsAfter;
     };
     const Case cases[] = {
-        {"on target: unchanged", 1'000'001, 500e6, 500e6, 1000},
-        {"a long pause 25% slow: a quarter of the way to 800", 1'000'001, 625e6, 625e6, 950},
-        {"a long pause 20% fast: a quarter of the way to 1250", 1'000'001, 400e6, 400e6, 1063},
-        {"20 ms at 25% slow: a tenth of the way", 32'000, 20e6, 20e6, 980},
-        {"a pause twenty times too slow counts as twice", 1'000'001, 10e9, 10e9, 875},
-        {"another process had the core: unchanged", 1'000'001, 625e6, 400e6, 1000},
-        {"too short to time: unchanged", 999, 1e6, 1e6, 1000},
-        {"a clock that did not move: unchanged", 1'000'001, 0, 0, 1000},
+        {"on target: unchanged", 1'000'001, 500e6, 1000},
+        {"a long pause 25% slow: a quarter of the way to 800", 1'000'001, 625e6, 950},
+        {"a long pause 20% fast: a quarter of the way to 1250", 1'000'001, 400e6, 1063},
+        {"20 ms at 25% slow: a tenth of the way", 32'000, 20e6, 980},
+        {"a pause twenty times too slow counts as twice", 1'000'001, 10e9, 875},
+        {"too short to time: unchanged", 999, 1e6, 1000},
+        {"a clock that did not move: unchanged", 1'000'001, 0, 1000},
     };
     for (const Case& c : cases) {
         Delay delay(1000);
-        delay.correct(c.counts, c.wallNs, c.cpuNs);
+        delay.correct(c.counts, c.ns);
         EXPECT_EQ(delay.spinsPerCount(), c.spinsAfter) << c.what;
     }
 }
@@ -72,8 +70,7 @@ TEST(Delay, CorrectionsFollowAMachineThatSpeedsUp) {
     // 1000 spins make a count; every start-up pause (k = 1e6) is timed.
     Delay delay(1775);
     for (int pause = 0; pause < 30; ++pause) {
-        const double wallNs = 1'000'001 * (delay.spinsPerCount() * 0.5);
-        delay.correct(1'000'001, wallNs, wallNs);
+        delay.correct(1'000'001, 1'000'001 * (delay.spinsPerCount() * 0.5));
     }
     EXPECT_NEAR(delay.spinsPerCount(), 1000, 5);
 }
@@ -81,20 +78,27 @@ TEST(Delay, CorrectionsFollowAMachineThatSpeedsUp) {
 TEST(Delay, CorrectionNeverLeavesLessThanOneSpin) {
     Delay delay(1);
     for (int pause = 0; pause < 20; ++pause) {
-        delay.correct(1'000'001, 10e9, 10e9);
+        delay.correct(1'000'001, 10e9);
     }
     EXPECT_EQ(delay.spinsPerCount(), 1u);
 }
 
-// The count itself is timed: ten spins a count are far shorter than 500 ns on any machine, so the
-// pauses lengthen the count. A pause that loses its core to another process teaches nothing, so
-// it may take a few.
+// The count itself is timed: twenty spins a count are far shorter than 500 ns on any machine, so
+// every timed pause lengthens the count, by a little for a short pause.
 TEST(Delay, RealPausesAreTimedAndCorrectTheCount) {
-    Delay delay(10);
-    for (int pause = 0; pause < 50 && delay.spinsPerCount() == 10; ++pause) {
-        EXPECT_EQ(delay(2'000'000.0f), 2'000'001);
+    Delay delay(20);
+    for (int pause = 0; pause < 100 && delay.spinsPerCount() == 20; ++pause) {
+        EXPECT_EQ(delay(49'999.0f), 50'000);
     }
-    EXPECT_GT(delay.spinsPerCount(), 10u);
+    EXPECT_GT(delay.spinsPerCount(), 20u);
+}
+
+TEST(Delay, ShortPausesAreNotTimed) {
+    Delay delay(20);
+    for (int pause = 0; pause < 1000; ++pause) {
+        delay(Delay::fewestTimedCounts - 2.0f);
+    }
+    EXPECT_EQ(delay.spinsPerCount(), 20u);
 }
 
 } // namespace
