@@ -34,8 +34,9 @@ class Form1 : public QWidget {
     // True once the animation loop has begun: the frames are loaded and start() has run.
     bool animationStarted() const { return state.updo == 1; }
 
-    // Fills the frame table and shows frame 0 at once; the events that arrive meanwhile are
-    // handled after each further frame, so the window answers while it loads.
+    // Fills the frame table and shows frame 0 at once (unless it is on screen already); the events
+    // that arrive meanwhile are handled after each further frame, so the window answers while it
+    // loads.
     void load();
     // One tick: carry out the waiting command, show the frame, pause, then handle the events.
     void runTick();
@@ -52,6 +53,9 @@ class Form1 : public QWidget {
   private:
     static void defaultEnd();
     void beginOnce();
+    // Gives holder Image(index + 1) its picture and the frame table a share of it.
+    void takeFrame(int index);
+    void showFrameZero();
     void keyPressed(char16_t code);
 
     std::function<void()> endProgram_;
@@ -60,6 +64,6 @@ class Form1 : public QWidget {
     FrameTable<QPixmap> frames;
     ChangeRegions changes_;
     int shown_ = -1; // the frame on screen, once load() has shown one
-    Delay delay_;
+    Delay delay_{1}; // calibrated when the frames are loaded
     bool begun_ = false;
 };
