@@ -6,11 +6,20 @@ SANITIZE_DIR ?= build-sanitize
 BENCH_DIR ?= build-bench
 PREFIX ?= /usr/local
 
-.PHONY: all run test sanitize bench deps install package clean
+JOBS ?= $(shell nproc)
+N ?= 30
 
+.PHONY: all run test test-release test-repeat sanitize bench deps install package clean
+
+# Configures the build folder when it is new or was configured for another BUILD_TYPE, so that
+# `make BUILD_TYPE=Debug` after a Release build really builds Debug (and the next plain `make`
+# Release again).
 all:
-	@test -f $(BUILD_DIR)/CMakeCache.txt || cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
-	cmake --build $(BUILD_DIR) --parallel
+	@configured=$$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' $(BUILD_DIR)/CMakeCache.txt 2>/dev/null); \
+	if [ "$$configured" != "$(BUILD_TYPE)" ]; then \
+		cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE); \
+	fi
+	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
 deps:
 	@scripts/install-deps
@@ -19,24 +28,34 @@ run: deps
 	@$(MAKE) --no-print-directory all
 	./$(BUILD_DIR)/vantrel
 
-# Every test on the Release build, then the unit and offscreen tests once more built with
-# AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails the run.
+# Every test on the Release build and, side by side with them, the unit and offscreen tests once
+# more built with AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails the run.
+# Each half prints its output in one piece when it ends.
 test: deps
 	@$(MAKE) --no-print-directory all
-	ctest --test-dir $(BUILD_DIR) --output-on-failure
-	@$(MAKE) --no-print-directory sanitize
+	@$(MAKE) --no-print-directory -j2 --output-sync=target test-release sanitize
+
+# The real-window tests wait on the screen more than they compute, so they run side by side.
+test-release:
+	ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel 4
 
 sanitize:
 	@test -f $(SANITIZE_DIR)/CMakeCache.txt || \
 		cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON
-	cmake --build $(SANITIZE_DIR) --parallel
+	cmake --build $(SANITIZE_DIR) --parallel $(JOBS) --target unit_tests
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure
+
+# The real-window tests N times in a row (30 unless N says otherwise), stopping at the first
+# failure; BUSY=1 keeps every core busy meanwhile.
+test-repeat: deps
+	@$(MAKE) --no-print-directory all
+	scripts/repeat-real-window-tests $(BUILD_DIR) $(N) $(BUSY)
 
 # The benchmarks, in a Release build of their own (tests left out), side by side on this machine:
 # one line per figure, each the median of several runs. See bench/run.sh.
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DVANTREL_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-	cmake --build $(BENCH_DIR) --parallel
+	cmake --build $(BENCH_DIR) --parallel $(JOBS)
 	bench/run.sh $(BENCH_DIR)
 
 # The program, its menu entry, icons and manual page under $(PREFIX); DESTDIR stages them

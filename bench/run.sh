@@ -15,16 +15,9 @@ programs=$build/bench
 frames=$build/frames
 vantrel=$build/vantrel
 
-work=$(mktemp -d)
-x_server=""
-stop_started() {
-    if [[ -n $x_server ]]; then
-        kill "$x_server" 2>/dev/null || true
-        wait "$x_server" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap stop_started EXIT
+source "$(dirname "$0")/../tests/x_session.sh" # start_x_server, stopped again on exit
+work=$session_dir/bench
+mkdir "$work"
 
 fail() {
     echo "bench: $*" >&2
@@ -53,20 +46,6 @@ listed() {
 
 ratio() {
     awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'
-}
-
-# An X server of our own, no window manager: Xvfb picks a free display and says which.
-start_x_server() {
-    local number_file=$work/display
-    Xvfb -displayfd 3 -screen 0 800x700x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
-    x_server=$!
-    for _ in $(seq 200); do
-        [[ -s $number_file ]] && break
-        sleep 0.05
-    done
-    [[ -s $number_file ]] || fail "Xvfb did not start"
-    DISPLAY=":$(head -n 1 "$number_file")"
-    export DISPLAY
 }
 
 for program in count_bench tick_bench screen_check x11_floor x11_watch toolkit_floor; do

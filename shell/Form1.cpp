@@ -109,12 +109,7 @@ void Form1::load() {
 
 void Form1::runTick() {
     const int next = tick(state);
-    const QPixmap& frame = frames.lookup(next);
-    if (shown_ < 0) {
-        picture1_->showFrame(frame);
-    } else {
-        picture1_->showFrame(frame, changes_.between(shown_, next));
-    }
+    picture1_->showFrame(frames.lookup(next), changes_.between(shown_, next));
     shown_ = next;
     delay_(state.k);
     QCoreApplication::processEvents();

@@ -34,11 +34,14 @@ class Form1 : public QWidget {
     // True once the animation loop has begun: the frames are loaded and start() has run.
     bool animationStarted() const { return state.updo == 1; }
 
-    // Fills the frame table and shows frame 0 at once (unless it is on screen already); the events
-    // that arrive meanwhile are handled after each further frame, so the window answers while it
-    // loads.
+    // Shows frame 0 at once (unless the window's first exposure already has) and fills the frame
+    // table, decoding each picture into its holder, with a pass of event processing after each of
+    // frames 1 to 23: a key or click made before then, ESC included, is handled before the
+    // animation starts. Then it works out the repaint regions and calibrates the pause with no
+    // event pass; input made meanwhile waits for the first tick.
     void load();
     // One tick: carry out the waiting command, show the frame, pause, then handle the events.
+    // Only after load(), which shows the frame the first tick moves from.
     void runTick();
     // Start values, then ticks forever.
     [[noreturn]] void animate();
@@ -63,7 +66,7 @@ class Form1 : public QWidget {
     std::array<QLabel*, frameCount> images_{};
     FrameTable<QPixmap> frames;
     ChangeRegions changes_;
-    int shown_ = -1; // the frame on screen, once load() has shown one
+    int shown_ = -1; // the frame on screen; load() shows frame 0 before the first tick
     Delay delay_{1}; // calibrated when the frames are loaded
     bool begun_ = false;
 };

@@ -21,15 +21,13 @@ TEST(Mouse, PointerPositionSetsTheDelay) {
         {"product rounded once", 0x1.b824dap-5f, 0x1.dd8p-4f, 0x1.c0f808p-2f},
         {"left of the area", -1.0f, 10.0f, -700.0f},
     };
+    // Exactly: the rounding case is one unit in the last place away from the wrong answer.
     for (const Case& c : cases) {
         AnimationState state;
         pointerMoved(state, c.x, c.y);
-        EXPECT_FLOAT_EQ(state.k, c.k) << c.where;
+        EXPECT_EQ(state.k, c.k) << c.where;
         EXPECT_EQ(state.n, 0) << c.where << ": normal motion never commands";
     }
-    AnimationState state;
-    pointerMoved(state, 0x1.b824dap-5f, 0x1.dd8p-4f);
-    EXPECT_EQ(state.k, 0x1.c0f808p-2f) << "exactly, not just nearly";
 }
 
 TEST(Mouse, ANegativeProductMakesThePauseEmpty) {

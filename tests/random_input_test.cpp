@@ -11,7 +11,8 @@
 namespace {
 
 // Every kind of input the window can deliver, at random, with a tick now and then: whatever the
-// user does, the state stays sound and the next pause stays finite.
+// user does, the state stays sound, the tick shows a frame of the table and the next pause stays
+// finite. The commands alone, one a tick, are among the sequences this covers.
 TEST(RandomInput, AMillionEventsKeepTheStateSoundAndThePauseBounded) {
     std::mt19937_64 random(0x5eed);
     std::uniform_int_distribution<int> kind(0, 9);
@@ -43,8 +44,9 @@ TEST(RandomInput, AMillionEventsKeepTheStateSoundAndThePauseBounded) {
         case 6:
             clicked(state);
             break;
-        default:
-            tick(state);
+        default: {
+            const int shown = tick(state);
+            ASSERT_EQ(shown, state.l) << "the frame shown is the frame index";
             ASSERT_TRUE(state.l >= 0 && state.l < 24) << state.l;
             ASSERT_FALSE(state.m == 1 && state.mm == 1);
             ASSERT_TRUE(state.n == 0 || state.n == 1) << state.n;
@@ -52,6 +54,7 @@ TEST(RandomInput, AMillionEventsKeepTheStateSoundAndThePauseBounded) {
             // Far outside, a pause may last minutes, never longer.
             ASSERT_LE(Delay::countsFor(state.k), 200'000'000);
             break;
+        }
         }
         ASSERT_TRUE(state.nm == 0 || state.nm == 1);
     }

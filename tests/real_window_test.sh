@@ -66,8 +66,7 @@ echo "== double-click"
 start_vantrel
 xdotool mousemove --window "$window" 100 100 click --repeat 2 --delay 80 1
 expect_exit 0
-stop_started
-started_pids=()
+stop_x_session
 
 echo "== bare X server, no window manager"
 start_x_server
@@ -80,7 +79,7 @@ expect_exit 0
 echo "== the X server goes away"
 start_vantrel
 sleep 1
-kill "${started_pids[0]}" # this run's Xvfb
+kill "$x_server"
 expect_exit 1 2
 grep -q 'X11 connection broke' "$vantrel_log" || fail "no word on the broken connection"
 echo "real window: all passed"

@@ -2,7 +2,6 @@
 #include "Tick.h"
 
 #include <gtest/gtest.h>
-#include <random>
 #include <string>
 
 namespace {
@@ -133,28 +132,6 @@ TEST(Tick, StepBackAfterRunForwardStopsOnTheSameFrameThenSteps) {
     EXPECT_EQ(tick(state), 2);
     state.n = Command::stepBack;
     EXPECT_EQ(tick(state), 1);
-}
-
-TEST(Tick, InvariantsHoldOverLongRandomCommandSequences) {
-    constexpr int commands[] = {0, Command::runBackward, Command::runForward, Command::stepBack,
-                                Command::stepForward};
-    std::mt19937 random(20261211);
-    for (int run = 0; run < 20; ++run) {
-        AnimationState state;
-        start(state);
-        for (int step = 0; step < 10000; ++step) {
-            const int command = commands[random() % 5];
-            if (command != 0) {
-                state.n = command;
-            }
-            const int shown = tick(state);
-            ASSERT_GE(shown, 0);
-            ASSERT_LE(shown, 23);
-            ASSERT_EQ(shown, state.l);
-            ASSERT_FALSE(state.m == 1 && state.mm == 1);
-            ASSERT_TRUE(state.n == 0 || state.n == 1) << "n = " << state.n;
-        }
-    }
 }
 
 } // namespace

@@ -1,90 +1,188 @@
-# Helpers for tests that run the built program in a real X server. Source it, then call
-# start_x_server [--window-manager] and start_vantrel. Everything started here is stopped on exit;
-# nothing else is touched.
-#   VANTREL  the binary; its frames are read from the frames/ folder beside it.
+# One X session for the tests and the benchmarks that run the built program in a real X server:
+# an Xvfb server of its own, metacity on it when asked for, and the programs started on it. Source
+# it, then call start_x_server [--window-manager] and start_vantrel. Everything started here is
+# stopped on exit, newest first, and waited for until it has ended; nothing else is touched.
+#   VANTREL  the built binary; learn_frames reads the frame pictures the build left beside it
 
 set -euo pipefail
 
-started_pids=()
+session_dir=$(mktemp -d)
+started=()       # every process started here and not yet stopped, oldest first
+started_pid=""   # the one started last
+x_server=""      # this session's Xvfb
+window_manager="" # its metacity, when one was asked for
 vantrel_pid=""
-vantrel_log=$(mktemp)
+vantrel_log=$session_dir/vantrel.log
 window=""
-
-stop_started() {
-    local pid
-    for ((i = ${#started_pids[@]} - 1; i >= 0; i--)); do
-        pid=${started_pids[i]}
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -f "$vantrel_log"
-}
-trap stop_started EXIT
 
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
 
-start_x_server() {
-    # The server picks a free display itself and writes its number once it is ready, so tests
-    # running side by side never race for the same one.
-    local number_file number=""
-    number_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 800x700x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
-    started_pids+=($!)
-    for _ in $(seq 200); do
-        number=$(cat "$number_file")
-        [[ -n $number ]] && break
-        sleep 0.05
-    done
-    rm -f "$number_file"
-    [[ -n $number ]] || fail "Xvfb did not start"
-    export DISPLAY=":$number"
-    # Keep the pointer off the window until a test moves it there.
-    xdotool mousemove 790 690
-    if [[ ${1:-} == --window-manager ]]; then
-        metacity --sm-disable --replace >/dev/null 2>&1 &
-        started_pids+=($!)
-        for _ in $(seq 100); do
-            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-            sleep 0.05
-        done
-    fi
+# Starts `$@` in the background with its output in $session_dir/<name>.log.
+start_logged() {
+    "$@" >"$session_dir/${1##*/}.log" 2>&1 &
+    started_pid=$!
+    started+=("$started_pid")
 }
 
+# What a program started by start_logged has said so far, on one line.
+said() {
+    tr '\n' ' ' <"$session_dir/$1.log" 2>/dev/null || true
+}
+
+forget() {
+    local i
+    for i in "${!started[@]}"; do
+        [[ ${started[i]} != "$1" ]] || unset 'started[i]'
+    done
+    started=("${started[@]}")
+}
+
+# Stops everything started so far, newest first (the program before its window manager, both
+# before their server), each waited for until it has exited, so that no server is still going
+# away when the next one starts.
+stop_x_session() {
+    local i
+    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
+        kill "${started[i]}" 2>/dev/null || true
+        wait "${started[i]}" 2>/dev/null || true
+    done
+    started=()
+    x_server="" window_manager="" vantrel_pid="" window=""
+}
+trap 'stop_x_session; rm -rf "$session_dir"' EXIT
+
+# Runs `$2...` every 50 ms until it succeeds or $1 seconds have passed; false then.
+wait_until() {
+    local seconds=$1
+    shift
+    for _ in $(seq $((seconds * 20))); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+running() {
+    kill -0 "$1" 2>/dev/null
+}
+
+# The server picks a free display itself and writes its number once it takes clients, so sessions
+# side by side never race for one.
+#
+# matters. By default Xvfb resets itself whenever its last client disconnects, and drops
+# any client that connects while it resets. A short-lived client (xprop polling for the window
+# manager, xdotool moving the pointer) that disconnected just as metacity or Vantrel connected
+# made them fail with "Unable to open X display :1" or "could not connect to display :0", more
+# often on a busy machine.
+try_x_server() {
+    local number_file=$session_dir/display
+    : >"$number_file"
+    start_logged Xvfb -displayfd 3 -noreset -screen 0 800x700x24 -nolisten tcp 3>"$number_file"
+    x_server=$started_pid
+    wait_until 10 x_server_answered || true
+    [[ -s $number_file ]] || {
+        session_error="Xvfb took no display; it said: $(said Xvfb)"
+        return 1
+    }
+    export DISPLAY=":$(head -n 1 "$number_file")"
+    xdpyinfo >"$session_dir/xdpyinfo.log" 2>&1 || {
+        session_error="no client can connect to Xvfb on $DISPLAY: $(said xdpyinfo)"
+        return 1
+    }
+}
+
+x_server_answered() {
+    [[ -s $session_dir/display ]] || ! running "$x_server"
+}
+
+# metacity has taken over the screen once it names its own check window on the root window.
+try_window_manager() {
+    start_logged metacity --sm-disable --replace
+    window_manager=$started_pid
+    wait_until 10 window_manager_settled || true
+    window_manager_ready || {
+        session_error="metacity did not take over $DISPLAY; it said: $(said metacity)"
+        return 1
+    }
+}
+
+window_manager_ready() {
+    local check
+    running "$window_manager" || return 1
+    check=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null) || return 1
+    [[ $check == *"window id # "* ]] &&
+        xprop -id "${check##* }" -notype _NET_WM_NAME 2>/dev/null | grep -q '"Metacity"'
+}
+
+window_manager_settled() {
+    window_manager_ready || ! running "$window_manager"
+}
+
+# An X server, with metacity on it for --window-manager. A start that fails is reported with the
+# program's own words and tried once more; a second failure ends the test.
+start_x_server() {
+    local attempt
+    for attempt in 1 2; do
+        session_error=""
+        if try_x_server && { [[ ${1:-} != --window-manager ]] || try_window_manager; }; then
+            # Keep the pointer off the window until a test moves it there.
+            xdotool mousemove 790 690
+            return 0
+        fi
+        echo "x session: attempt $attempt: $session_error" >&2
+        stop_x_session
+    done
+    fail "$session_error"
+}
+
+# Starts the program and waits until its window is on screen, and managed when a window manager
+# runs.
 start_vantrel() {
     "$VANTREL" 2>"$vantrel_log" &
     vantrel_pid=$!
-    started_pids+=("$vantrel_pid")
+    started+=("$vantrel_pid")
     window=""
-    for _ in $(seq 200); do
-        window=$(xdotool search --name '^Vantrel  SpaceBar' 2>/dev/null | head -n 1) || true
-        [[ -n $window ]] && break
-        sleep 0.05
-    done
-    [[ -n $window ]] || fail "no Vantrel window appeared; it said: $(cat "$vantrel_log")"
-    for _ in $(seq 100); do
-        xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
-        sleep 0.05
-    done
-    fail "the Vantrel window was never mapped"
+    wait_until 10 vantrel_window_found ||
+        fail "no Vantrel window appeared; it said: $(tr '\n' ' ' <"$vantrel_log")"
+    wait_until 5 vantrel_window_viewable || fail "the Vantrel window was never mapped"
+    if [[ -n $window_manager ]]; then
+        wait_until 5 vantrel_window_managed ||
+            fail "metacity does not manage the Vantrel window; it said: $(said metacity)"
+    fi
+}
+
+vantrel_window_found() {
+    window=$(xdotool search --name '^Vantrel  SpaceBar' 2>/dev/null | head -n 1) || true
+    [[ -n $window ]]
+}
+
+vantrel_window_viewable() {
+    xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+# A window manager marks each window it manages with WM_STATE.
+vantrel_window_managed() {
+    xprop -id "$window" WM_STATE 2>/dev/null | grep -q 'window state'
 }
 
 # Waits for the program to end and checks its exit status.
 expect_exit() {
-    local status=$1 seconds=${2:-3}
-    for _ in $(seq $((seconds * 20))); do
-        kill -0 "$vantrel_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$vantrel_pid" 2>/dev/null && fail "still running ${seconds}s after it should have ended"
-    local actual=0
+    local status=$1 seconds=${2:-3} actual=0
+    wait_until "$seconds" vantrel_ended || fail "still running ${seconds}s after it should have ended"
     wait "$vantrel_pid" || actual=$?
+    forget "$vantrel_pid" # reaped: its number may belong to another process from now on
     [[ $actual -eq $status ]] || fail "exit status $actual, expected $status"
 }
 
-# Every frame's visible part (the window shows 277 x 522 of it), as a fingerprint.
+vantrel_ended() {
+    ! running "$vantrel_pid"
+}
+
+# Every frame's visible part (the window shows 277 x 522 of it), as a fingerprint, from the
+# pictures the build leaves in frames/ beside the binary.
 declare -A frame_of_fingerprint=()
 learn_frames() {
     local frames_dir index fingerprint
@@ -106,16 +204,18 @@ shown_frame() {
 
 # Waits until the window shows frame $1.
 wait_for_frame() {
-    local want=$1 seconds=${2:-3} seen=""
-    for _ in $(seq $((seconds * 20))); do
-        seen=$(shown_frame)
-        [[ $seen == "$want" ]] && return 0
-        sleep 0.05
-    done
-    fail "expected frame $want, the window shows ${seen:-nothing}"
+    local want=$1 seconds=${2:-3}
+    seen=""
+    wait_until "$seconds" frame_is "$want" || fail "expected frame $want, the window shows ${seen:-nothing}"
 }
 
-# The frame shown once the animation has settled (call it while stopped).
+frame_is() {
+    seen=$(shown_frame)
+    [[ $seen == "$1" ]]
+}
+
+# The frame shown once the animation has settled (call it while stopped). There is nothing to
+# wait for but time: a stopped animation is one that shows no change for longer than a tick.
 settled_frame() {
     sleep "${1:-1.2}"
     shown_frame

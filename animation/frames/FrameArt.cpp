@@ -15,10 +15,12 @@
 // pass behind them, and nothing else is the same in every frame: no circle is drawn about the
 // crank axis and no straight edge of the slider is longer than the stroke.
 //
-// The drawing is symmetric about the line between columns 136 and 137 (column x mirrors to
-// 273 - x). Frames 0..12 are drawn with the crank on the right; frame 24 - j is frame j's
-// picture mirrored, the crank then on the left, so the two are mirror images pixel for pixel
-// (the rasteriser alone would not round a mirrored crank to mirrored pixels).
+// The moving parts are symmetric about the line between columns 136 and 137 (column x mirrors to
+// 273 - x). Frames 0..12 are drawn with the crank on the right; frame 24 - j is frame j's moving
+// parts mirrored, the crank then on the left, so the two are mirror images pixel for pixel (the
+// rasteriser alone would not round a mirrored crank to mirrored pixels). The guide bars, drawn on
+// top afterwards, are one column off a mirror image: the left bar covers columns 59..85, the
+// right one 187..214, one column further in than 273 - 85 = 188.
 
 namespace {
 
