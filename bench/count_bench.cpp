@@ -1,6 +1,7 @@
 // The real time of one count of the pause. Each sweep calibrates a Delay the way the program does
-// at start-up, times the pause at k = 1e3, 1e4, 1e5 and 1e6 (the median of a few runs each), and
-// fits time against counts by least squares: the slope is one count, R^2 says how straight the
+// at start-up, times the pause at k = 1e3, 1e4, 1e5 and 1e6 (the median of a few runs each; the
+// pauses correct the count as they go, as in the program), and fits time against counts by least
+// squares: the slope is one count, R^2 says how straight the
 // line is. Prints the median slope and R^2 over the sweeps. With --loaded a second process spins
 // on the other core for the whole run.
 //   count_bench [--loaded] [--sweeps N] [--repeats N]
