@@ -71,8 +71,9 @@ start_x_server
 # that the tick timed here still leaves exactly its frame on screen, whichever way it moves.
 out=$(run "$programs/screen_check" 2000)
 echo "# screen check: $(field checked "$out") ticks, each showed its frame; moves $(field moves "$out")"
-# Each run of the program settles at one of two rates (about 57 or 90 us a tick on a 2-core
-# virtual machine, whichever core each thread is on), and the floor varies too: twice the runs,
+# Each run settles at one of two rates, the program's and the floor's alike: whether the X server
+# runs on the same core as the program or on the other one, where every round trip has to wake an
+# idle core first (on a 2-core virtual machine, 14 against 66 us for the floor). Twice the runs,
 # and every run is listed.
 tick=()
 floor=()
