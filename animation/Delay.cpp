@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <limits>
 
 namespace {
@@ -15,6 +16,19 @@ void spin(std::uint32_t times) {
     for (std::uint32_t i = 0; i < times; ++i) {
         sink = sink + 1;
     }
+}
+
+void count(std::int64_t counts, std::uint32_t spinsPerCount) {
+    for (std::int64_t done = 0; done < counts; ++done) {
+        spin(spinsPerCount);
+    }
+}
+
+// The time this thread has had a core, in nanoseconds.
+double threadCpuNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
 }
 
 } // namespace
@@ -28,24 +42,45 @@ std::int64_t Delay::countsFor(float k) {
     return static_cast<std::int64_t>(std::min(std::floor(double{k}), most)) + 1;
 }
 
-std::int64_t Delay::operator()(float k) const {
+std::uint32_t Delay::spinsPerCount() const {
+    return static_cast<std::uint32_t>(std::lround(spins_));
+}
+
+std::int64_t Delay::operator()(float k) {
     const std::int64_t counts = countsFor(k);
-    for (std::int64_t count = 0; count < counts; ++count) {
-        spin(spinsPerCount_);
+    if (counts < fewestTimedCounts) {
+        count(counts, spinsPerCount());
+        return counts;
     }
+    const double begin = threadCpuNanoseconds();
+    count(counts, spinsPerCount());
+    correct(counts, threadCpuNanoseconds() - begin);
     return counts;
+}
+
+void Delay::correct(std::int64_t counts, double nanoseconds) {
+    // Too short to time, or a clock that did not move: nothing to learn.
+    if (counts < fewestTimedCounts || !(nanoseconds > 0)) {
+        return;
+    }
+    const double countNanoseconds = nanoseconds / static_cast<double>(counts);
+    // What the spins would be if the machine kept the speed of this pause; a pause more than
+    // twice off is taken as twice off.
+    const double ratio = std::clamp(Speed::countNanoseconds / countNanoseconds, 0.5, 2.0);
+    const double share = std::min(mostCorrection, nanoseconds / settlingNanoseconds);
+    spins_ = std::clamp(spins_ + share * (spins_ * ratio - spins_), 1.0, 1e6);
 }
 
 namespace {
 
-// The fastest of a few runs of the count for k, per count: the run least disturbed by the rest
+// The fastest of a few runs of `counts` counts, per count: the run least disturbed by the rest
 // of the machine.
-double fastestCountNanoseconds(const Delay& delay, float k) {
+double fastestCountNanoseconds(std::uint32_t spinsPerCount, std::int64_t counts) {
     using Clock = std::chrono::steady_clock;
     double fastest = std::numeric_limits<double>::max();
     for (int run = 0; run < 5; ++run) {
         const auto begin = Clock::now();
-        const std::int64_t counts = delay(k);
+        count(counts, spinsPerCount);
         const std::chrono::duration<double, std::nano> took = Clock::now() - begin;
         fastest = std::min(fastest, took.count() / static_cast<double>(counts));
     }
@@ -57,16 +92,16 @@ double fastestCountNanoseconds(const Delay& delay, float k) {
 Delay Delay::calibrated() {
     // Each round times the count itself, the same code the pause runs, and scales the spins to
     // the target. A processor that has just been idle runs slowly for its first few milliseconds,
-    // so a single early round would choose too few spins for the whole run: the rounds go on until
-    // two in a row agree to 1%. Warm, that is three or four rounds, about 10 ms; cold, a few
-    // more, and 16 at most.
+    // so a single early round would choose too few spins: the rounds go on until two in a row
+    // agree to 1%. Warm, that is three or four rounds, about 10 ms; cold, a few more, and 16 at
+    // most. What drift is left after that, the timed pauses correct.
     constexpr int mostRounds = 16;
     // 2000 counts a timing run, about 1 ms once calibrated: long enough that reading the clock is
     // lost in it.
-    constexpr float calibrationPause = 1999;
+    constexpr std::int64_t calibrationCounts = 2000;
     std::uint32_t spins = 64;
     for (int round = 0; round < mostRounds; ++round) {
-        const double perCount = fastestCountNanoseconds(Delay(spins), calibrationPause);
+        const double perCount = fastestCountNanoseconds(spins, calibrationCounts);
         const double scaled =
             std::round(spins * Speed::countNanoseconds / std::max(perCount, 1e-3));
         const auto next = static_cast<std::uint32_t>(std::clamp(scaled, 1.0, 1e6));

@@ -1,6 +1,7 @@
 // The real time of one count of the pause. Each sweep calibrates a Delay the way the program does
-// at start-up, times the pause at k = 1e3, 1e4, 1e5 and 1e6 (the median of a few runs each), and
-// fits time against counts by least squares: the slope is one count, R^2 says how straight the
+// at start-up, times the pause at k = 1e3, 1e4, 1e5 and 1e6 (the median of a few runs each; the
+// pauses correct the count as they go, as in the program), and fits time against counts by least
+// squares: the slope is one count, R^2 says how straight the
 // line is. Prints the median slope and R^2 over the sweeps. With --loaded a second process spins
 // on the other core for the whole run.
 //   count_bench [--loaded] [--sweeps N] [--repeats N]
@@ -47,7 +48,7 @@ struct Timing {
     double cpu = 0;  // time this thread had a core, ns
 };
 
-Timing timePause(const Delay& delay, float k) {
+Timing timePause(Delay& delay, float k) {
     using Clock = std::chrono::steady_clock;
     timespec cpuBegin{};
     timespec cpuEnd{};
@@ -64,7 +65,7 @@ Timing timePause(const Delay& delay, float k) {
 // The count is meant to be timed while it has a core of its own: a pause during which another
 // process took this core (other work on a shared machine, not the spinner on the other core) is
 // timed again, a few times at most. `retimed` counts those.
-double undisturbedPauseNanoseconds(const Delay& delay, float k, int& retimed) {
+double undisturbedPauseNanoseconds(Delay& delay, float k, int& retimed) {
     Timing best;
     for (int attempt = 0; attempt < 8; ++attempt) {
         const Timing timing = timePause(delay, k);
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
     std::vector<double> fits;
     int retimed = 0;
     for (int sweep = 0; sweep < sweeps; ++sweep) {
-        const Delay delay = Delay::calibrated();
+        Delay delay = Delay::calibrated();
         std::vector<double> counts;
         std::vector<double> times;
         for (const float k : ks) {

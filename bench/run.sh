@@ -48,7 +48,7 @@ ratio() {
     awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'
 }
 
-for program in count_bench tick_bench screen_check x11_floor x11_watch; do
+for program in count_bench tick_bench screen_check x11_floor x11_watch toolkit_floor; do
     [[ -x $programs/$program ]] || fail "$programs/$program is missing: build with -DVANTREL_BENCH=ON"
 done
 for tool in Xvfb display animate; do
@@ -71,8 +71,9 @@ start_x_server
 # that the tick timed here still leaves exactly its frame on screen, whichever way it moves.
 out=$(run "$programs/screen_check" 2000)
 echo "# screen check: $(field checked "$out") ticks, each showed its frame; moves $(field moves "$out")"
-# Each run of the program settles at one of two rates (about 57 or 90 us a tick on a 2-core
-# virtual machine, whichever core each thread is on), and the floor varies too: twice the runs,
+# Each run settles at one of two rates, the program's and the floor's alike: whether the X server
+# runs on the same core as the program or on the other one, where every round trip has to wake an
+# idle core first (on a 2-core virtual machine, 14 against 66 us for the floor). Twice the runs,
 # and every run is listed.
 tick=()
 floor=()
@@ -91,8 +92,10 @@ printf 'tick_overhead_us: %.1f us (peer: %.1f us, ratio: %s)\n' "$tick_us" "$flo
 printf 'x11_floor_us: %.1f us\n' "$floor_us"
 echo "# tick runs: $(listed "${tick[@]}") us; floor runs: $(listed "${floor[@]}") us"
 
-# 3. From exec to frame 0 on screen, beside ImageMagick's display showing the same file. The frame
-# can come and go before a screenshot sees it (x11_watch then says 3): such a run is taken again.
+# 3. From exec to frame 0 on screen, beside the least Qt Widgets program that shows the same frame
+# (the floor the toolkit sets) and ImageMagick's display showing the same file, run in turns. The
+# frame can come and go before a screenshot sees it (x11_watch then says 3): such a run is taken
+# again.
 watch_startup() {
     local out status
     for _ in 1 2 3; do
@@ -107,27 +110,42 @@ watch_startup() {
     fail "x11_watch startup $* failed: $(tail -n 5 "$work/log")"
 }
 startup=()
+startup_toolkit=()
 startup_peer=()
 rss=()
+rss_toolkit=()
 rss_peer=()
 for _ in $(seq "$runs"); do
     out=$(watch_startup "$frames/frame00.bmp" "$frames/frame01.bmp" "$vantrel")
     startup+=("$(field startup_ms "$out")")
     rss+=("$(field rss_kb "$out")")
+    out=$(watch_startup "$frames/frame00.bmp" - "$programs/toolkit_floor")
+    startup_toolkit+=("$(field startup_ms "$out")")
+    rss_toolkit+=("$(field rss_kb "$out")")
     out=$(watch_startup "$frames/frame00.bmp" - display "$frames/frame00.bmp")
     startup_peer+=("$(field startup_ms "$out")")
     rss_peer+=("$(field rss_kb "$out")")
 done
 startup_ms=$(median "${startup[@]}")
+startup_toolkit_ms=$(median "${startup_toolkit[@]}")
 startup_peer_ms=$(median "${startup_peer[@]}")
 printf 'startup_ms: %.1f ms (peer: %.1f ms, ratio: %s)\n' "$startup_ms" "$startup_peer_ms" \
     "$(ratio "$startup_ms" "$startup_peer_ms")"
+printf 'toolkit_startup_ms: %.1f ms (startup_ms / toolkit_startup_ms: %s)\n' "$startup_toolkit_ms" \
+    "$(ratio "$startup_ms" "$startup_toolkit_ms")"
+echo "# start-up runs: $(listed "${startup[@]}") ms; toolkit floor: $(listed "${startup_toolkit[@]}") ms"
 
 # 4. Memory after start, and what a million ticks with no pause add to it.
-rss_mb=$(awk -v kb="$(median "${rss[@]}")" 'BEGIN { print kb / 1024 }')
-rss_peer_mb=$(awk -v kb="$(median "${rss_peer[@]}")" 'BEGIN { print kb / 1024 }')
+megabytes() {
+    awk -v kb="$(median "$@")" 'BEGIN { print kb / 1024 }'
+}
+rss_mb=$(megabytes "${rss[@]}")
+rss_toolkit_mb=$(megabytes "${rss_toolkit[@]}")
+rss_peer_mb=$(megabytes "${rss_peer[@]}")
 printf 'rss_mb: %.1f MB (peer: %.1f MB, ratio: %s)\n' "$rss_mb" "$rss_peer_mb" \
     "$(ratio "$rss_mb" "$rss_peer_mb")"
+printf 'toolkit_rss_mb: %.1f MB (rss_mb - toolkit_rss_mb: %s MB)\n' "$rss_toolkit_mb" \
+    "$(awk -v a="$rss_mb" -v b="$rss_toolkit_mb" 'BEGIN { printf "%.1f", a - b }')"
 out=$(run "$programs/tick_bench" 1000000)
 printf 'rss_growth_mb: %.2f MB\n' \
     "$(awk -v a="$(field rss_start_kb "$out")" -v b="$(field rss_end_kb "$out")" 'BEGIN { print (b - a) / 1024 }')"

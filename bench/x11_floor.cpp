@@ -1,10 +1,14 @@
 // The least work X11 needs to show the same 24 frames in the same loop as a tick: the frames
-// wait in the server as pixmaps of the screen's depth, and each turn of the loop copies one onto
-// a 277 x 522 window, handles whatever events have come in, and waits for the server to have done
-// the copy (one round trip), so that each frame really is on screen before the next. Whatever a
-// tick of the program costs beyond this is the program's and its toolkit's own.
+// wait in the server as pixmaps of the screen's depth, and each turn of the loop copies onto a
+// 277 x 522 window only the pixels where the next frame differs from the one on screen (bands of
+// rows, each as wide as the differences in its rows, as the program repaints), handles whatever
+// events have come in, and waits for the server to have done the copies (one round trip), so that
+// each frame really is on screen before the next. The frames run 0, 1, 2, ... 23, 0, as the
+// program's do with no input. Whatever a tick of the program costs beyond this is the program's
+// and its toolkit's own.
 //   x11_floor <ticks>    (under an X server: DISPLAY must be set)
-// Prints ticks, median_us (of one turn) and ticks_per_s, one `name=value` a line.
+// Prints ticks, median_us (of one turn), ticks_per_s and copied_pixels (per turn, on average), one
+// `name=value` a line.
 #include "BenchStats.h"
 #include "BmpPixels.h"
 #include "EmbeddedFrames.h"
@@ -44,11 +48,9 @@ int bitsPerPixel(const xcb_setup_t* setup, std::uint8_t depth) {
     return 0;
 }
 
-// Frame `index` as a pixmap of the window's depth, sent in slices small enough for any server.
+// A frame as a pixmap of the window's depth, sent in slices small enough for any server.
 xcb_pixmap_t uploadFrame(xcb_connection_t* connection, xcb_window_t window, xcb_gcontext_t gc,
-                         std::uint8_t depth, int index) {
-    const auto bmp = frameBmp(index);
-    const bench::Pixels pixels = bench::decodeBmp1(bmp.data(), bmp.size(), width, height);
+                         std::uint8_t depth, const bench::Pixels& pixels) {
     const xcb_pixmap_t pixmap = xcb_generate_id(connection);
     xcb_create_pixmap(connection, depth, pixmap, window, width, height);
     constexpr int sliceRows = 32;
@@ -63,6 +65,50 @@ xcb_pixmap_t uploadFrame(xcb_connection_t* connection, xcb_window_t window, xcb_
                       reinterpret_cast<const std::uint8_t*>(slice.data()));
     }
     return pixmap;
+}
+
+// Where frame `to` differs from frame `from`, as bands of rows, each from the leftmost to the
+// rightmost differing pixel of its rows. Rows a few apart share a band, as in the program: a few
+// more pixels to copy, but fewer requests.
+std::vector<xcb_rectangle_t> differences(const bench::Pixels& from, const bench::Pixels& to) {
+    constexpr int mergedGap = 8;
+    std::vector<xcb_rectangle_t> bands;
+    int top = -1;
+    int bottom = -1;
+    int left = width;
+    int right = -1;
+    const auto close = [&] {
+        if (top >= 0) {
+            bands.push_back({static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
+                             static_cast<std::uint16_t>(right - left + 1),
+                             static_cast<std::uint16_t>(bottom - top + 1)});
+        }
+    };
+    for (int y = 0; y < height; ++y) {
+        int first = 0;
+        while (first < width && from.at(first, y) == to.at(first, y)) {
+            ++first;
+        }
+        if (first == width) {
+            continue;
+        }
+        int last = width - 1;
+        while (from.at(last, y) == to.at(last, y)) {
+            --last;
+        }
+        if (top >= 0 && y - bottom <= mergedGap) {
+            bottom = y;
+            left = std::min(left, first);
+            right = std::max(right, last);
+        } else {
+            close();
+            top = bottom = y;
+            left = first;
+            right = last;
+        }
+    }
+    close();
+    return bands;
 }
 
 } // namespace
@@ -103,9 +149,19 @@ int main(int argc, char** argv) {
     xcb_create_gc(connection, gc, window, XCB_GC_GRAPHICS_EXPOSURES, gcValues);
 
     std::array<xcb_pixmap_t, frames> pixmaps{};
+    std::vector<bench::Pixels> pictures;
     for (int index = 0; index < frames; ++index) {
+        const auto bmp = frameBmp(index);
+        pictures.push_back(bench::decodeBmp1(bmp.data(), bmp.size(), width, height));
         pixmaps[static_cast<std::size_t>(index)] =
-            uploadFrame(connection, window, gc, depth, index);
+            uploadFrame(connection, window, gc, depth, pictures.back());
+    }
+    // changes[index]: where frame index + 1 differs from frame index.
+    std::array<std::vector<xcb_rectangle_t>, frames> changes;
+    for (int index = 0; index < frames; ++index) {
+        changes[static_cast<std::size_t>(index)] =
+            differences(pictures[static_cast<std::size_t>(index)],
+                        pictures[static_cast<std::size_t>((index + 1) % frames)]);
     }
     xcb_map_window(connection, window);
     xcb_flush(connection);
@@ -120,6 +176,8 @@ int main(int argc, char** argv) {
             break;
         }
     }
+    xcb_copy_area(connection, pixmaps[0], window, gc, 0, 0, 0, 0, width, height);
+    roundTrip(connection);
 
     using Clock = std::chrono::steady_clock;
     constexpr int warmUp = 100;
@@ -135,8 +193,12 @@ int main(int argc, char** argv) {
             times.push_back(std::chrono::duration<double, std::micro>(now - last).count());
         }
         last = now;
-        xcb_copy_area(connection, pixmaps[static_cast<std::size_t>(tick % frames)], window, gc, 0,
-                      0, 0, 0, width, height);
+        const auto shown = static_cast<std::size_t>(tick % frames);
+        const auto next = static_cast<std::size_t>((tick + 1) % frames);
+        for (const xcb_rectangle_t& band : changes[shown]) {
+            xcb_copy_area(connection, pixmaps[next], window, gc, band.x, band.y, band.x, band.y,
+                          band.width, band.height);
+        }
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
             std::free(event);
         }
@@ -146,6 +208,13 @@ int main(int argc, char** argv) {
     std::printf("ticks=%ld\n", ticks);
     std::printf("median_us=%.3f\n", bench::median(times));
     std::printf("ticks_per_s=%.1f\n", static_cast<double>(ticks) / seconds);
+    long copied = 0;
+    for (const auto& bands : changes) {
+        for (const xcb_rectangle_t& band : bands) {
+            copied += long{band.width} * band.height;
+        }
+    }
+    std::printf("copied_pixels=%ld\n", copied / frames);
     xcb_disconnect(connection);
     return 0;
 }

@@ -20,11 +20,13 @@
 #include <cstdlib>
 
 namespace {
+// The picture of frame `index` as it is built in: one bit a pixel, about 19 KB, where a pixmap of
+// the screen's depth would take 600 KB.
 QPixmap decodeFrame(int index) {
     const auto bmp = frameBmp(index);
     QImage image;
     image.loadFromData(bmp.data(), static_cast<int>(bmp.size()), "BMP");
-    return QPixmap::fromImage(image);
+    return QPixmap::fromImage(std::move(image), Qt::NoFormatConversion);
 }
 
 // The icon's PNG files built into the program, one pixmap for each size.
@@ -59,7 +61,7 @@ Form1::TitleBarSource Form1::titleBarForPlatform() {
 Form1::Form1(std::function<void()> endProgram, TitleBarSource titleBarSource)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       endProgram_(std::move(endProgram)), clientArea_(new QWidget(this)),
-      picture1_(new Picture1(clientArea_)), delay_(Delay::calibrated()) {
+      picture1_(new Picture1(clientArea_)) {
     setObjectName("Form1");
     setWindowTitle(title);
     setWindowIcon(programIcon());
@@ -71,12 +73,11 @@ Form1::Form1(std::function<void()> endProgram, TitleBarSource titleBarSource)
     }
     sendsOnlyOnWake_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 
-    // Hidden, inert holders that carry the pictures; the frame table shares them.
+    // Hidden, inert holders at the top-left corner that carry the pictures; the frame table shares
+    // them. Each is given its picture, and its size, as the frames are loaded.
     for (int index = 0; index < frameCount; ++index) {
         QLabel* image = new QLabel(picture1_);
         image->setObjectName(QStringLiteral("Image%1").arg(index + 1));
-        image->setPixmap(decodeFrame(index));
-        image->setGeometry(0, 0, image->pixmap().width(), image->pixmap().height());
         image->setAttribute(Qt::WA_TransparentForMouseEvents);
         image->hide();
         images_[index] = image;
@@ -111,20 +112,37 @@ void Form1::defaultEnd() {
     std::_Exit(EXIT_SUCCESS);
 }
 
-void Form1::load() {
-    frames.set(0, images_[0]->pixmap());
+void Form1::takeFrame(int index) {
+    QLabel* image = images_[index];
+    image->setPixmap(decodeFrame(index));
+    image->resize(image->pixmap().size());
+    frames.set(index, image->pixmap());
+}
+
+void Form1::showFrameZero() {
+    if (shown_ >= 0) {
+        return;
+    }
+    takeFrame(0);
     picture1_->showFrame(frames.lookup(0));
     shown_ = 0;
+}
+
+void Form1::load() {
+    showFrameZero();
     for (int index = 1; index < frameCount; ++index) {
-        frames.set(index, images_[index]->pixmap());
+        takeFrame(index);
         QCoreApplication::processEvents();
     }
+    // What the ticks need and frame 0 did not: where the frames differ, and the length of a count
+    // on this machine. Done here, after frame 0 is on screen, they delay nothing the user sees.
     std::array<QImage, frameCount> bits;
     for (int index = 0; index < frameCount; ++index) {
         bits[index] = frames.lookup(index).toImage().convertToFormat(QImage::Format_Mono,
                                                                      Qt::ThresholdDither);
     }
     changes_ = ChangeRegions(bits);
+    delay_ = Delay::calibrated();
 }
 
 void Form1::runTick() {
@@ -176,6 +194,8 @@ void Form1::beginOnce() {
         return;
     }
     begun_ = true;
+    // Frame 0 goes on screen at once, ahead of the rest of the start, which waits its turn.
+    showFrameZero();
     QMetaObject::invokeMethod(
         this,
         [this] {

@@ -42,12 +42,11 @@ class Form1 : public QWidget {
     // Vantrel's own title bar, or null where the desktop draws it.
     TitleBar* titleBar() const { return titleBar_; }
 
-    // Shows frame 0 at once and fills the frame table, with a pass of event processing after
-    // each of frames 1 to 23: a key or click made before then, ESC included, is handled before
-    // the animation starts. Filling the table only shares the pictures, so those passes follow
-    // one another within a moment. Then it works out the repaint regions with no event pass (as
-    // the constructor decodes the pictures with none); input made meanwhile waits for the first
-    // tick.
+    // Shows frame 0 at once (unless the window's first exposure already has) and fills the frame
+    // table, decoding each picture into its holder, with a pass of event processing after each of
+    // frames 1 to 23: a key or click made before then, ESC included, is handled before the
+    // animation starts. Then it works out the repaint regions and calibrates the pause with no
+    // event pass; input made meanwhile waits for the first tick.
     void load();
     // One tick: carry out the waiting command, show the frame, pause, then handle the events.
     // Only after load(), which shows the frame the first tick moves from.
@@ -66,6 +65,9 @@ class Form1 : public QWidget {
   private:
     static void defaultEnd();
     void beginOnce();
+    // Gives holder Image(index + 1) its picture and the frame table a share of it.
+    void takeFrame(int index);
+    void showFrameZero();
     void keyPressed(char16_t code);
 
     void frameWithOwnTitleBar();
@@ -80,7 +82,7 @@ class Form1 : public QWidget {
     FrameTable<QPixmap> frames;
     ChangeRegions changes_;
     int shown_ = -1; // the frame on screen; load() shows frame 0 before the first tick
-    Delay delay_;
+    Delay delay_{1}; // calibrated when the frames are loaded
     bool begun_ = false;
     // The platform sends drawing to the window system only when the event loop wakes (Wayland).
     bool sendsOnlyOnWake_ = false;

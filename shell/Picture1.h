@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QPointF>
 #include <QWidget>
+#include <array>
 
 // The picture area: shows the current frame unscaled at its top-left corner and receives every
 // key press and mouse event of the program. It is taller than the window, so only its upper part
@@ -23,7 +25,8 @@ class Picture1 : public QWidget {
 
     explicit Picture1(QWidget* parent);
 
-    // Makes `frame` the picture and puts it on screen now, not at the next event pass.
+    // Makes `frame` the picture and puts it on screen now, not at the next event pass. The frames
+    // are pictures of one bit a pixel (QImage::Format_Mono with two colours), drawn as they are.
     void showFrame(const QPixmap& frame);
     // The same, putting on screen only `changed`: it must hold every pixel where `frame` differs
     // from the picture shown so far. Nothing outside it is drawn or sent to the X server.
@@ -48,6 +51,15 @@ class Picture1 : public QWidget {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
+    void setPicture(const QPixmap& frame);
+    // Writes the pixels of `part` of the picture into `screen`, a 32-bit image whose pixel
+    // (x, y) + `offset` is this area's (x, y).
+    void expandInto(QImage& screen, QPoint offset, const QRect& part) const;
+
     QPixmap picture_;
+    QImage bits_; // picture_'s one bit a pixel, shared with it rather than copied
+    // expanded_[byte]: the eight 32-bit pixels of a byte of bits_, in bits_'s two colours.
+    std::array<std::array<QRgb, 8>, 256> expanded_{};
+    QRgb expandedColours_[2] = {0, 0};
     bool leftPressed_ = false;
 };

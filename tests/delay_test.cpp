@@ -30,7 +30,7 @@ TEST(Delay, HugeKSaturatesInsteadOfOverflowing) {
 }
 
 TEST(Delay, RunsTheCountsItPromises) {
-    const Delay delay(1);
+    Delay delay(1);
     EXPECT_EQ(delay(0.0f), 1);
     EXPECT_EQ(delay(2.5f), 3);
     EXPECT_EQ(delay(-3.0f), 0);
@@ -39,6 +39,66 @@ TEST(Delay, RunsTheCountsItPromises) {
 
 TEST(Delay, CalibrationChoosesAtLeastOneSpinPerCount) {
     EXPECT_GE(Delay::calibrated().spinsPerCount(), 1u);
+}
+
+// One timed pause against the target of 500 ns a count, starting from 1000 spins a count.
+TEST(Delay, ATimedPauseCorrectsTheSpinsGently) {
+    struct Case {
+        const char* what;
+        std::int64_t counts;
+        double ns;
+        std::uint32_t spinsAfter;
+    };
+    const Case cases[] = {
+        {"on target: unchanged", 1'000'001, 500e6, 1000},
+        {"a long pause 25% slow: a quarter of the way to 800", 1'000'001, 625e6, 950},
+        {"a long pause 20% fast: a quarter of the way to 1250", 1'000'001, 400e6, 1063},
+        {"20 ms at 25% slow: a tenth of the way", 32'000, 20e6, 980},
+        {"a pause twenty times too slow counts as twice", 1'000'001, 10e9, 875},
+        {"too short to time: unchanged", 999, 1e6, 1000},
+        {"a clock that did not move: unchanged", 1'000'001, 0, 1000},
+    };
+    for (const Case& c : cases) {
+        Delay delay(1000);
+        delay.correct(c.counts, c.ns);
+        EXPECT_EQ(delay.spinsPerCount(), c.spinsAfter) << c.what;
+    }
+}
+
+TEST(Delay, CorrectionsFollowAMachineThatSpeedsUp) {
+    // Calibrated while the processor was slow: 1775 spins a count. Now a spin takes 0.5 ns, so
+    // 1000 spins make a count; every start-up pause (k = 1e6) is timed.
+    Delay delay(1775);
+    for (int pause = 0; pause < 30; ++pause) {
+        delay.correct(1'000'001, 1'000'001 * (delay.spinsPerCount() * 0.5));
+    }
+    EXPECT_NEAR(delay.spinsPerCount(), 1000, 5);
+}
+
+TEST(Delay, CorrectionNeverLeavesLessThanOneSpin) {
+    Delay delay(1);
+    for (int pause = 0; pause < 20; ++pause) {
+        delay.correct(1'000'001, 10e9);
+    }
+    EXPECT_EQ(delay.spinsPerCount(), 1u);
+}
+
+// The count itself is timed: twenty spins a count are far shorter than 500 ns on any machine, so
+// every timed pause lengthens the count, by a little for a short pause.
+TEST(Delay, RealPausesAreTimedAndCorrectTheCount) {
+    Delay delay(20);
+    for (int pause = 0; pause < 100 && delay.spinsPerCount() == 20; ++pause) {
+        EXPECT_EQ(delay(49'999.0f), 50'000);
+    }
+    EXPECT_GT(delay.spinsPerCount(), 20u);
+}
+
+TEST(Delay, ShortPausesAreNotTimed) {
+    Delay delay(20);
+    for (int pause = 0; pause < 1000; ++pause) {
+        delay(Delay::fewestTimedCounts - 2.0f);
+    }
+    EXPECT_EQ(delay.spinsPerCount(), 20u);
 }
 
 } // namespace

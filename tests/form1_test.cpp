@@ -1,10 +1,13 @@
 #include "AnimationState.h"
+#include "ChangeRegions.h"
+#include "EmbeddedFrames.h"
 #include "Form1.h"
 #include "Picture1.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -12,6 +15,24 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Whether `shown` has the frame's pixels, white or black, over the part of the picture area that
+// the window shows.
+::testing::AssertionResult showsFrame(const QImage& shown, const QImage& frame) {
+    for (int y = 0; y < Form1::clientHeight; ++y) {
+        for (int x = 0; x < Form1::clientWidth; ++x) {
+            if ((qGray(shown.pixel(x, y)) >= 128) != (qGray(frame.pixel(x, y)) >= 128)) {
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") differs";
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+QImage builtInFrame(int index) {
+    const auto bmp = frameBmp(index);
+    return QImage::fromData(bmp.data(), static_cast<int>(bmp.size()), "BMP");
+}
 
 // The real window, with the end of the program replaced by a flag so that the test goes on.
 class Form1Test : public ::testing::Test {
@@ -70,8 +91,53 @@ TEST_F(Form1Test, PictureAreaIsTallerThanTheWindowAndTakesAllInput) {
         ASSERT_NE(holder, nullptr) << number;
         EXPECT_EQ(holder->parentWidget(), &picture);
         EXPECT_TRUE(holder->isHidden());
-        EXPECT_EQ(holder->geometry(), QRect(0, 0, 280, 539));
-        EXPECT_GT(holder->pixmap().depth(), 0);
+    }
+}
+
+// Each holder gets its frame as the frames load, kept at one bit a pixel: 24 pictures of about
+// 19 KB rather than 600 KB each.
+TEST_F(Form1Test, LoadGivesEachHolderItsFrameAtOneBitAPixel) {
+    form.load();
+    for (int number = 1; number <= 24; ++number) {
+        const auto* holder = form.findChild<QLabel*>(QStringLiteral("Image%1").arg(number));
+        EXPECT_EQ(holder->geometry(), QRect(0, 0, 280, 539)) << number;
+        EXPECT_EQ(holder->pixmap().depth(), 1) << number;
+        EXPECT_TRUE(showsFrame(holder->pixmap().toImage(), builtInFrame(number - 1))) << number;
+    }
+}
+
+// The picture area paints the frame pixel for pixel, whether the surface takes the two colours
+// straight (32-bit pixels) or through Qt's painter (any other format).
+TEST_F(Form1Test, ThePictureAreaPaintsTheFrameOnAnySurface) {
+    form.load();
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied,
+                                        QImage::Format_RGB16, QImage::Format_Grayscale8}) {
+        for (const int index : {0, 1, 12, 23}) {
+            picture.showFrame(image(index + 1));
+            QImage surface(picture.size(), format);
+            surface.fill(Qt::red);
+            picture.render(&surface);
+            EXPECT_TRUE(showsFrame(surface, builtInFrame(index)))
+                << "format " << format << ", frame " << index;
+        }
+    }
+}
+
+// On the window's own surface, a frame put on screen through the region where it differs from
+// the last one leaves exactly the new frame there, whichever way the animation moves.
+TEST_F(Form1Test, RepaintingOnlyTheChangedPixelsLeavesTheNewFrameOnScreen) {
+    form.load();
+    Picture1 area(nullptr);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    int shown = 0;
+    area.showFrame(image(1));
+    for (const int next : {1, 2, 4, 3, 23, 0, 22, 12, 13, 0}) {
+        area.showFrame(image(next + 1), ChangeRegions::differences(image(shown + 1).toImage(),
+                                                                   image(next + 1).toImage()));
+        shown = next;
+        const QImage surface = area.screen()->grabWindow(area.winId()).toImage();
+        ASSERT_TRUE(showsFrame(surface, builtInFrame(next))) << "frame " << next;
     }
 }
 
