@@ -152,11 +152,18 @@ type_on_mutter() {
 }
 
 # Starts the program natively on the compositor (never through Xwayland). Extra environment for
-# it comes as arguments, e.g. WAYLAND_DEBUG=1.
+# it comes as arguments, e.g. WAYLAND_DEBUG=1. Run as another user (sway), it runs from a copy in
+# the session folder, since the build folder may lie where only root can reach it (under /root);
+# the program needs no file beside it.
 start_vantrel() {
+    local program=$VANTREL
+    if [[ ${#as_user[@]} -gt 0 ]]; then
+        program=$session_dir/vantrel
+        install -m 755 "$VANTREL" "$program"
+    fi
     : >"$vantrel_log"
     chmod 666 "$vantrel_log"
-    "${as_user[@]}" env QT_QPA_PLATFORM=wayland "$@" "$VANTREL" 2>"$vantrel_log" &
+    "${as_user[@]}" env QT_QPA_PLATFORM=wayland "$@" "$program" 2>"$vantrel_log" &
     vantrel_pid=$!
     started+=("$vantrel_pid")
 }
