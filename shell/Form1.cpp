@@ -42,6 +42,10 @@ QIcon programIcon() {
 
 // The line around a window that draws its own title bar, in pixels.
 constexpr int borderWidth = 1;
+
+bool onWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
 } // namespace
 
 // An X11 window manager draws the title bar and the border from the hints Vantrel publishes (see
@@ -53,9 +57,7 @@ constexpr int borderWidth = 1;
 // ask for the compositor's frame decorates itself. So every compositor shows one title bar, the
 // same one, with the whole title and no buttons.
 Form1::TitleBarSource Form1::titleBarForPlatform() {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"))
-               ? TitleBarSource::own
-               : TitleBarSource::desktop;
+    return onWayland() ? TitleBarSource::own : TitleBarSource::desktop;
 }
 
 Form1::Form1(std::function<void()> endProgram, TitleBarSource titleBarSource)
@@ -71,7 +73,7 @@ Form1::Form1(std::function<void()> endProgram, TitleBarSource titleBarSource)
     if (titleBarSource == TitleBarSource::own) {
         frameWithOwnTitleBar();
     }
-    sendsOnlyOnWake_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    sendsOnlyOnWake_ = onWayland();
 
     // Hidden, inert holders at the top-left corner that carry the pictures; the frame table shares
     // them. Each is given its picture, and its size, as the frames are loaded.
