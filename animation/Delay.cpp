@@ -48,24 +48,31 @@ std::uint32_t Delay::spinsPerCount() const {
 
 std::int64_t Delay::operator()(float k) {
     const std::int64_t counts = countsFor(k);
-    if (counts < fewestTimedCounts) {
-        count(counts, spinsPerCount());
-        return counts;
+    // A long pause runs as pieces of timedPieceCounts counts, each timed from the end of the one
+    // before, so that the clock's own cost is part of what is timed; the rest, shorter than a
+    // piece, is not timed.
+    std::int64_t left = counts;
+    if (left >= timedPieceCounts) {
+        double before = threadCpuNanoseconds();
+        for (; left >= timedPieceCounts; left -= timedPieceCounts) {
+            count(timedPieceCounts, spinsPerCount());
+            const double now = threadCpuNanoseconds();
+            correct(timedPieceCounts, now - before);
+            before = now;
+        }
     }
-    const double begin = threadCpuNanoseconds();
-    count(counts, spinsPerCount());
-    correct(counts, threadCpuNanoseconds() - begin);
+    count(left, spinsPerCount());
     return counts;
 }
 
 void Delay::correct(std::int64_t counts, double nanoseconds) {
     // Too short to time, or a clock that did not move: nothing to learn.
-    if (counts < fewestTimedCounts || !(nanoseconds > 0)) {
+    if (counts < timedPieceCounts || !(nanoseconds > 0)) {
         return;
     }
     const double countNanoseconds = nanoseconds / static_cast<double>(counts);
-    // What the spins would be if the machine kept the speed of this pause; a pause more than
-    // twice off is taken as twice off.
+    // What the spins would be if the machine kept the speed it had in this count; a count more
+    // than twice off is taken as twice off.
     const double ratio = std::clamp(Speed::countNanoseconds / countNanoseconds, 0.5, 2.0);
     const double share = std::min(mostCorrection, nanoseconds / settlingNanoseconds);
     spins_ = std::clamp(spins_ + share * (spins_ * ratio - spins_), 1.0, 1e6);

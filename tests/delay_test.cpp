@@ -41,7 +41,7 @@ TEST(Delay, CalibrationChoosesAtLeastOneSpinPerCount) {
     EXPECT_GE(Delay::calibrated().spinsPerCount(), 1u);
 }
 
-// One timed pause against the target of 500 ns a count, starting from 1000 spins a count.
+// One timed count against the target of 500 ns a count, starting from 1000 spins a count.
 TEST(Delay, ATimedPauseCorrectsTheSpinsGently) {
     struct Case {
         const char* what;
@@ -53,7 +53,9 @@ TEST(Delay, ATimedPauseCorrectsTheSpinsGently) {
         {"on target: unchanged", 1'000'001, 500e6, 1000},
         {"a long pause 25% slow: a quarter of the way to 800", 1'000'001, 625e6, 950},
         {"a long pause 20% fast: a quarter of the way to 1250", 1'000'001, 400e6, 1063},
-        {"20 ms at 25% slow: a tenth of the way", 32'000, 20e6, 980},
+        {"5 ms at 25% slow: a tenth of the way", 8'000, 5e6, 980},
+        {"one piece 20% fast: a hundred and twenty-fifth of the way", Delay::timedPieceCounts,
+         400e3, 1002},
         {"a pause twenty times too slow counts as twice", 1'000'001, 10e9, 875},
         {"too short to time: unchanged", 999, 1e6, 1000},
         {"a clock that did not move: unchanged", 1'000'001, 0, 1000},
@@ -65,12 +67,13 @@ TEST(Delay, ATimedPauseCorrectsTheSpinsGently) {
     }
 }
 
-TEST(Delay, CorrectionsFollowAMachineThatSpeedsUp) {
+TEST(Delay, CorrectionsFollowAMachineThatSpeedsUpWithinOnePause) {
     // Calibrated while the processor was slow: 1775 spins a count. Now a spin takes 0.5 ns, so
-    // 1000 spins make a count; every start-up pause (k = 1e6) is timed.
+    // 1000 spins make a count. The pieces of one start-up pause (k = 1e6, half a second) get there.
     Delay delay(1775);
-    for (int pause = 0; pause < 30; ++pause) {
-        delay.correct(1'000'001, 1'000'001 * (delay.spinsPerCount() * 0.5));
+    for (int piece = 0; piece < 1000; ++piece) {
+        delay.correct(Delay::timedPieceCounts,
+                      Delay::timedPieceCounts * (delay.spinsPerCount() * 0.5));
     }
     EXPECT_NEAR(delay.spinsPerCount(), 1000, 5);
 }
@@ -96,7 +99,7 @@ TEST(Delay, RealPausesAreTimedAndCorrectTheCount) {
 TEST(Delay, ShortPausesAreNotTimed) {
     Delay delay(20);
     for (int pause = 0; pause < 1000; ++pause) {
-        delay(Delay::fewestTimedCounts - 2.0f);
+        delay(Delay::timedPieceCounts - 2.0f);
     }
     EXPECT_EQ(delay.spinsPerCount(), 20u);
 }
