@@ -66,7 +66,6 @@ Form1::Form1(std::function<void()> endProgram, TitleBarSource titleBarSource)
       picture1_(new Picture1(clientArea_)) {
     setObjectName("Form1");
     setWindowTitle(title);
-    setWindowIcon(programIcon());
     clientArea_->setObjectName("clientArea");
     clientArea_->setGeometry(0, 0, clientWidth, clientHeight);
     setFixedSize(clientWidth, clientHeight);
@@ -132,6 +131,10 @@ void Form1::showFrameZero() {
 
 void Form1::load() {
     showFrameZero();
+    // The icon waits until frame 0 is on screen: decoding its three sizes and handing them to the
+    // window manager (330 KB of pixels on X11) took longer than everything else Vantrel adds to
+    // the toolkit's own start-up. Desktops show an icon given to a window already shown.
+    setWindowIcon(programIcon());
     for (int index = 1; index < frameCount; ++index) {
         takeFrame(index);
         QCoreApplication::processEvents();

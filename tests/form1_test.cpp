@@ -106,6 +106,13 @@ TEST_F(Form1Test, LoadGivesEachHolderItsFrameAtOneBitAPixel) {
     }
 }
 
+// The window's icon comes with the frames, in every size the icon theme has.
+TEST_F(Form1Test, LoadGivesTheWindowItsIconInEverySize) {
+    form.load();
+    EXPECT_EQ(form.windowIcon().availableSizes(),
+              QList<QSize>({QSize(48, 48), QSize(128, 128), QSize(256, 256)}));
+}
+
 // The picture area paints the frame pixel for pixel, whether the surface takes the two colours
 // straight (32-bit pixels) or through Qt's painter (any other format).
 TEST_F(Form1Test, ThePictureAreaPaintsTheFrameOnAnySurface) {

@@ -9,10 +9,17 @@ entry=$(dirname "$0")/../shell/desktop/vantrel.desktop
 start_x_server
 start_vantrel
 
-# xprop cuts long properties short unless told how much to read.
-icons=$(xprop -len 1000000 -id "$window" -notype _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)')
-expected=$'Icon (48 x 48)\nIcon (128 x 128)\nIcon (256 x 256)'
-[[ $icons == "$expected" ]] || fail "_NET_WM_ICON holds: ${icons:-nothing}"
+# The sizes the window's icon holds, one a line. xprop cuts long properties short unless told how
+# much to read.
+icon_sizes() {
+    xprop -len 1000000 -id "$window" -notype _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)'
+}
+has_every_size() {
+    [[ $(icon_sizes) == $'Icon (48 x 48)\nIcon (128 x 128)\nIcon (256 x 256)' ]]
+}
+# The icon is given once frame 0 is on screen, so it can come a moment after the window.
+wait_until 6 has_every_size ||
+    fail "_NET_WM_ICON holds: $(icon_sizes || echo nothing)"
 
 class=$(xprop -id "$window" WM_CLASS)
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
