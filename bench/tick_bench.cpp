@@ -1,17 +1,17 @@
 // The real window's ticks with no pause, timed from inside. The program starts as it always does
 // (QApplication, Form1, show; the first exposure loads the frames and starts the endless loop);
-// a watcher on the picture area sees every frame put on screen, sets k < 0 on the first one so
-// that no tick pauses, and takes the time of each tick as the time between two frames. After the
-// ticks asked for it prints what it saw and ends the process, since the loop never returns.
+// a zero-interval timer runs once in every event pass, which the loop makes once a tick. The
+// first time it finds the animation running it sets k < 0, so that no later tick pauses, and
+// from then on the time of each tick is the time between two of its runs. After the ticks asked
+// for it prints what it saw and ends the process, since the loop never returns.
 //   tick_bench <ticks>    (under an X server: DISPLAY must be set)
 // Prints: ticks, median_us (of one tick), ticks_per_s, rss_start_kb (after the first tick) and
 // rss_end_kb, one `name=value` a line.
 #include "BenchStats.h"
 #include "Form1.h"
-#include "Picture1.h"
 
 #include <QApplication>
-#include <QEvent>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class TickWatch : public QObject {
+class TickWatch {
   public:
     TickWatch(Form1& form, long ticks) : form_(form), ticks_(ticks) {
         // Only the last few thousand ticks are kept: enough for the median, and fixed in size, so
@@ -29,26 +29,20 @@ class TickWatch : public QObject {
         times_.reserve(keptTicks);
     }
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && form_.animationStarted()) {
-            // A tick paints a frame other than the last one; any other paint is not a tick.
-            const qint64 shown = form_.picture1()->picture().cacheKey();
-            if (shown != lastShown_) {
-                lastShown_ = shown;
-                frameShown();
-            }
+    // Called once an event pass; a pass before the animation runs is not a tick.
+    void eventPassed() {
+        if (form_.animationStarted()) {
+            tickEnded();
         }
-        return QObject::eventFilter(watched, event);
     }
 
   private:
     static constexpr std::size_t keptTicks = 10'000;
 
-    void frameShown() {
+    void tickEnded() {
         const Clock::time_point now = Clock::now();
         if (seen_ == 0) {
-            form_.state.k = -1; // read by this same tick's pause, after the frame is shown
+            form_.state.k = -1; // read by every following tick's pause
             rssStart_ = bench::residentKilobytes();
             first_ = now;
         } else {
@@ -80,7 +74,6 @@ class TickWatch : public QObject {
     Form1& form_;
     const long ticks_;
     long seen_ = 0;
-    qint64 lastShown_ = 0;
     long rssStart_ = 0;
     Clock::time_point first_;
     Clock::time_point last_;
@@ -99,7 +92,9 @@ int main(int argc, char** argv) {
     QApplication application(qtArgc, argv);
     Form1 form;
     TickWatch watch(form, ticks);
-    form.picture1()->installEventFilter(&watch);
+    QTimer eachPass;
+    QObject::connect(&eachPass, &QTimer::timeout, [&watch] { watch.eventPassed(); });
+    eachPass.start(0);
     form.show();
     return application.exec();
 }
