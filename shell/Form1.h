@@ -9,9 +9,11 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class Picture1;
+class ServerFrames;
 class TitleBar;
 
 // The one window. It owns the picture area, the 24 picture holders, the frame table and the
@@ -33,6 +35,7 @@ class Form1 : public QWidget {
     // `endProgram` ends the process; tests give their own to see where the program ended.
     explicit Form1(std::function<void()> endProgram = defaultEnd,
                    TitleBarSource titleBarSource = titleBarForPlatform());
+    ~Form1() override;
 
     AnimationState state;
 
@@ -45,8 +48,9 @@ class Form1 : public QWidget {
     // Shows frame 0 at once (unless the window's first exposure already has) and fills the frame
     // table, decoding each picture into its holder, with a pass of event processing after each of
     // frames 1 to 23: a key or click made before then, ESC included, is handled before the
-    // animation starts. Then it works out the repaint regions and calibrates the pause with no
-    // event pass; input made meanwhile waits for the first tick.
+    // animation starts. Then it works out the repaint regions, hands the frames to the X server
+    // where it can (see ServerFrames.h) and calibrates the pause, with no event pass; input made
+    // meanwhile waits for the first tick.
     void load();
     // One tick: carry out the waiting command, show the frame, pause, then handle the events.
     // Only after load(), which shows the frame the first tick moves from.
@@ -68,6 +72,8 @@ class Form1 : public QWidget {
     // Gives holder Image(index + 1) its picture and the frame table a share of it.
     void takeFrame(int index);
     void showFrameZero();
+    // Puts frame `next` on screen in place of the one shown, drawing only what differs.
+    void showFrame(int next);
     void keyPressed(char16_t code);
 
     void frameWithOwnTitleBar();
@@ -82,7 +88,10 @@ class Form1 : public QWidget {
     FrameTable<QPixmap> frames;
     ChangeRegions changes_;
     int shown_ = -1; // the frame on screen; load() shows frame 0 before the first tick
-    Delay delay_{1}; // calibrated when the frames are loaded
+    // On X11, where it can be used: the frames kept in the X server, which ticks draw from.
+    std::unique_ptr<ServerFrames> serverFrames_;
+    long picturePaintsSeen_ = -1; // Picture1's paint count at the last drawing from the server
+    Delay delay_{1};              // calibrated when the frames are loaded
     bool begun_ = false;
     // The platform sends drawing to the window system only when the event loop wakes (Wayland).
     bool sendsOnlyOnWake_ = false;

@@ -80,6 +80,7 @@ QImage* plainScreen(QPainter& painter, QPoint& offset) {
 } // namespace
 
 void Picture1::paintEvent(QPaintEvent* event) {
+    ++paintCount_;
     QPainter painter(this);
     if (picture_.isNull()) {
         painter.fillRect(rect(), Qt::white);

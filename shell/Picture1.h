@@ -31,7 +31,12 @@ class Picture1 : public QWidget {
     // The same, putting on screen only `changed`: it must hold every pixel where `frame` differs
     // from the picture shown so far. Nothing outside it is drawn or sent to the X server.
     void showFrame(const QPixmap& frame, const QRegion& changed);
+    // Makes `frame` the picture without drawing it, for a caller that has put it on screen
+    // another way: the area paints it from then on whenever Qt asks.
+    void setPictureWithoutDrawing(const QPixmap& frame) { setPicture(frame); }
     const QPixmap& picture() const { return picture_; }
+    // How many times Qt has had the area painted.
+    long paintCount() const { return paintCount_; }
 
     // A position in pixels of this area, in its user scale (single precision).
     static QPointF toUserScale(QPointF pixels);
@@ -62,4 +67,5 @@ class Picture1 : public QWidget {
     std::array<std::array<QRgb, 8>, 256> expanded_{};
     QRgb expandedColours_[2] = {0, 0};
     bool leftPressed_ = false;
+    long paintCount_ = 0;
 };

@@ -60,6 +60,37 @@ xdotool key Escape
 expect_exit 0
 stop_x_session
 
+# Ticks draw only what changes from one frame to the next, and put it on screen past the copy of
+# the window Qt keeps; what comes back after being hidden must still be the frame shown last, not
+# the one Qt last drew. Stopped five frames on from where the keys came, the two differ.
+echo "== hidden and shown again"
+start_x_server --window-manager
+start_vantrel
+xdotool windowfocus --sync "$window"
+xdotool key slash asterisk asterisk asterisk asterisk asterisk asterisk
+frame=$(settled_frame)
+[[ $frame != "?" ]] || fail "no frame shown after stopping"
+xdotool windowminimize --sync "$window"
+xdotool windowactivate --sync "$window"
+wait_until 5 vantrel_window_viewable || fail "the window did not come back"
+shown=$(settled_frame 0.5)
+[[ $shown == "$frame" ]] || fail "shown again, the window shows frame $shown, not $frame"
+# The same while it runs at full speed, the pointer at the picture's top-left corner: the ticks
+# after the window comes back change only what differs from the frame before, so an older
+# picture put back would stay on screen mixed with the new frames.
+xdotool mousemove --window "$window" 2 2 key plus
+sleep 0.3
+for _ in 1 2 3; do
+    xdotool windowminimize --sync "$window"
+    xdotool windowactivate --sync "$window"
+done
+xdotool key slash
+shown=$(settled_frame)
+[[ $shown != "?" ]] || fail "hidden and shown while running, the window shows no one frame"
+xdotool key Escape
+expect_exit 0
+stop_x_session
+
 # Each run of the program on a session of its own: metacity now and then dies of a BadWindow error
 # (an X request for a window that is already gone) just after a window it managed disappears, as
 # Vantrel's does the moment it ends, and the next run would find no window manager.
