@@ -16,8 +16,8 @@ struct xcb_connection_t;
 // there onto the window through a connection of Vantrel's own. A tick then sends a few small
 // requests instead of the changed pixels, and waits for the server on a connection that no other
 // thread reads: Qt's own connection passes every reply through a reader thread, which costs a
-// tick more than all of its drawing. What is copied this way never reaches Qt's picture of the
-// window, so Form1 has Qt repaint the picture area whenever the window is exposed.
+// tick about as much as all of Qt's drawing. What is copied this way never reaches Qt's picture
+// of the window, so Form1 has Qt repaint the picture area whenever the window is exposed.
 class ServerFrames {
   public:
     // Null where it cannot be used: not on X11, no second connection, a window whose pixels are
