@@ -6,7 +6,6 @@
 #include "MotifHints.h"
 #include "Mouse.h"
 #include "Picture1.h"
-#include "ServerFrames.h"
 #include "Tick.h"
 #include "TitleBar.h"
 
@@ -150,11 +149,6 @@ void Form1::load() {
                                                                      Qt::ThresholdDither);
     }
     changes_ = ChangeRegions(bits);
-    if (devicePixelRatio() == 1) {
-        serverFrames_ = ServerFrames::open(
-            static_cast<std::uint32_t>(winId()), picture1_->mapTo(this, QPoint(0, 0)),
-            QRect(clientArea_->mapTo(this, QPoint(0, 0)), clientArea_->size()), bits);
-    }
     delay_ = Delay::calibrated();
 }
 
@@ -165,25 +159,10 @@ void Form1::runTick() {
 }
 
 void Form1::showFrame(int next) {
-    const QPixmap& frame = frames.lookup(next);
     const QRegion& changed = changes_.between(shown_, next);
     shown_ = next;
-    if (serverFrames_ == nullptr) {
-        picture1_->showFrame(frame, changed);
-        sendFrameNow();
-        return;
-    }
-    picture1_->setPictureWithoutDrawing(frame);
-    if (changed.isEmpty()) {
-        return;
-    }
-    const bool qtDrew = picture1_->paintCount() != picturePaintsSeen_;
-    picturePaintsSeen_ = picture1_->paintCount();
-    if (!serverFrames_->show(next, changed, qtDrew)) {
-        // The second connection is gone: from here on Qt draws every frame, this one whole.
-        serverFrames_.reset();
-        picture1_->showFrame(frame);
-    }
+    picture1_->showFrame(frames.lookup(next), changed);
+    sendFrameNow();
 }
 
 // Qt's Wayland platform sends what the program drew to the compositor when the event loop wakes
@@ -245,13 +224,6 @@ bool Form1::event(QEvent* event) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Expose && serverFrames_ != nullptr) {
-        // Qt puts an exposed part back on screen from its own copy of the window, where the
-        // picture area still holds what Qt last painted, not the frames drawn from the server
-        // since. Marked for painting here, it is painted from the current frame before Qt
-        // handles the exposure.
-        picture1_->update();
-    }
     if (event->type() == QEvent::Expose && windowHandle()->isExposed()) {
         beginOnce();
     }

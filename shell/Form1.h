@@ -9,11 +9,9 @@
 #include <QWidget>
 #include <array>
 #include <functional>
-#include <memory>
 
 class QLabel;
 class Picture1;
-class ServerFrames;
 class TitleBar;
 
 // The one window. It owns the picture area, the 24 picture holders, the frame table and the
@@ -48,9 +46,8 @@ class Form1 : public QWidget {
     // Shows frame 0 at once (unless the window's first exposure already has) and fills the frame
     // table, decoding each picture into its holder, with a pass of event processing after each of
     // frames 1 to 23: a key or click made before then, ESC included, is handled before the
-    // animation starts. Then it works out the repaint regions, hands the frames to the X server
-    // where it can (see ServerFrames.h) and calibrates the pause, with no event pass; input made
-    // meanwhile waits for the first tick.
+    // animation starts. Then it works out the repaint regions and calibrates the pause, with no
+    // event pass; input made meanwhile waits for the first tick.
     void load();
     // One tick: carry out the waiting command, show the frame, pause, then handle the events.
     // Only after load(), which shows the frame the first tick moves from.
@@ -88,10 +85,7 @@ class Form1 : public QWidget {
     FrameTable<QPixmap> frames;
     ChangeRegions changes_;
     int shown_ = -1; // the frame on screen; load() shows frame 0 before the first tick
-    // On X11, where it can be used: the frames kept in the X server, which ticks draw from.
-    std::unique_ptr<ServerFrames> serverFrames_;
-    long picturePaintsSeen_ = -1; // Picture1's paint count at the last drawing from the server
-    Delay delay_{1};              // calibrated when the frames are loaded
+    Delay delay_{1}; // calibrated when the frames are loaded
     bool begun_ = false;
     // The platform sends drawing to the window system only when the event loop wakes (Wayland).
     bool sendsOnlyOnWake_ = false;

@@ -2,9 +2,9 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cstring>
 
 Picture1::Picture1(QWidget* parent) : QWidget(parent) {
@@ -23,30 +23,31 @@ void Picture1::showFrame(const QPixmap& frame) {
 
 void Picture1::showFrame(const QPixmap& frame, const QRegion& changed) {
     setPicture(frame);
-    if (!changed.isEmpty()) {
+    if (!changed.isEmpty() && qtPaints_) {
         repaint(changed);
     }
 }
 
 void Picture1::setPicture(const QPixmap& frame) {
     picture_ = frame;
-    // The pixmap's own pixels: Qt keeps a pixmap of this platform as an image and hands it out
-    // shared.
+    // The frames are pictures of one bit a pixel, and Qt keeps a pixmap of such a picture as it
+    // is and hands its image out shared, so this copies nothing.
     bits_ = frame.toImage();
-    if (bits_.depth() != 1) {
-        return;
+    if (bits_.format() != QImage::Format_Mono) {
+        bits_ = bits_.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
     }
     const QRgb colours[2] = {bits_.color(0), bits_.color(1)};
-    if (colours[0] != expandedColours_[0] || colours[1] != expandedColours_[1]) {
-        const bool leastBitFirst = bits_.format() == QImage::Format_MonoLSB;
+    if (colours[0] != byteColours_[0] || colours[1] != byteColours_[1]) {
         for (int byte = 0; byte < 256; ++byte) {
             for (int bit = 0; bit < 8; ++bit) {
-                const int mask = leastBitFirst ? 1 << bit : 0x80 >> bit;
-                expanded_[byte][bit] = colours[(byte & mask) != 0 ? 1 : 0];
+                pixelsOfByte_[byte][bit] = colours[(byte & (0x80 >> bit)) != 0 ? 1 : 0];
             }
         }
-        expandedColours_[0] = colours[0];
-        expandedColours_[1] = colours[1];
+        byteColours_[0] = colours[0];
+        byteColours_[1] = colours[1];
+    }
+    if (strip_.width() < bits_.width()) {
+        strip_ = QImage(bits_.width(), stripRows, QImage::Format_RGB32);
     }
 }
 
@@ -55,76 +56,50 @@ QPointF Picture1::toUserScale(QPointF pixels) {
             static_cast<float>(double{scaleHeight} * pixels.y() / pixelHeight)};
 }
 
-namespace {
-
-// The image the painter draws into when it is a plain 32-bit one that this area's pixels map onto
-// one to one (Qt's own window surfaces and pixmaps on the usual platforms), or null.
-QImage* plainScreen(QPainter& painter, QPoint& offset) {
-    QPaintDevice* device = painter.paintEngine()->paintDevice();
-    if (device == nullptr || device->devType() != QInternal::Image ||
-        painter.deviceTransform().type() > QTransform::TxTranslate) {
-        return nullptr;
-    }
-    auto* image = static_cast<QImage*>(device);
-    switch (image->format()) {
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-        offset = painter.deviceTransform().map(QPoint(0, 0));
-        return image;
-    default:
-        return nullptr;
-    }
-}
-
-} // namespace
-
 void Picture1::paintEvent(QPaintEvent* event) {
-    ++paintCount_;
     QPainter painter(this);
-    if (picture_.isNull()) {
-        painter.fillRect(rect(), Qt::white);
+    if (!painter.isActive()) {
+        qtPaints_ = false;
         return;
     }
-    // The frames are kept at one bit a pixel. Qt's painter would turn every such picture it draws
-    // into 32-bit pixels first, ten times the work of copying them; writing the two colours
-    // straight into the window's surface is less work than the copy. Anything else (another pixel
-    // format, a scaled screen) is left to the painter.
-    const QRegion region = event->region() & bits_.rect();
-    QPoint offset;
-    QImage* screen = bits_.depth() == 1 ? plainScreen(painter, offset) : nullptr;
-    for (const QRect& part : region) {
-        if (screen != nullptr) {
-            expandInto(*screen, offset, part);
-        } else {
-            painter.drawImage(part.topLeft(), bits_, part);
+    if (!qtPaints_) {
+        // Painting works again: what the ticks left out since it stopped is painted too.
+        qtPaints_ = true;
+        update();
+    }
+    if (bits_.isNull()) {
+        painter.fillRect(event->rect(), Qt::white);
+        return;
+    }
+    // Qt's painter turns a picture of one bit a pixel into 32-bit pixels as it draws it, pixel by
+    // pixel: a tick's band took it ten times as long as drawing the same band from 32-bit pixels.
+    // So the area makes the 32-bit pixels of what it paints itself, a strip of rows at a time, in
+    // a buffer of its own, and hands the painter those.
+    for (const QRect& part : event->region() & bits_.rect()) {
+        for (int top = part.top(); top <= part.bottom(); top += stripRows) {
+            const QRect strip(part.left(), top, part.width(),
+                              std::min(stripRows, part.bottom() + 1 - top));
+            expandIntoStrip(strip);
+            painter.drawImage(strip.topLeft(), strip_, QRect(QPoint(0, 0), strip.size()));
         }
     }
 }
 
-void Picture1::expandInto(QImage& screen, QPoint offset, const QRect& part) const {
-    const QRect onScreen = part.translated(offset) & screen.rect();
-    if (onScreen.isEmpty()) {
-        return;
-    }
-    const QRect drawn = onScreen.translated(-offset);
-    const int right = drawn.right() + 1;
-    // Written through its constant bits, as the painter itself writes it: bits() would make a
-    // copy of an image that happened to be shared, and the painter would go on with the old one.
-    auto* const first = const_cast<uchar*>(screen.constBits());
-    for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
-        const uchar* source = bits_.constScanLine(y);
-        auto* target =
-            reinterpret_cast<QRgb*>(first + (y + offset.y()) * screen.bytesPerLine()) + offset.x();
-        int x = drawn.left();
+void Picture1::expandIntoStrip(const QRect& part) {
+    const int left = part.left();
+    const int right = part.right() + 1;
+    for (int row = 0; row < part.height(); ++row) {
+        const uchar* bytes = bits_.constScanLine(part.top() + row);
+        auto* pixels = reinterpret_cast<QRgb*>(strip_.scanLine(row));
+        int x = left;
         for (; x < right && x % 8 != 0; ++x) {
-            target[x] = expanded_[source[x / 8]][x % 8];
+            pixels[x - left] = pixelsOfByte_[bytes[x / 8]][x % 8];
         }
         for (; x + 8 <= right; x += 8) {
-            std::memcpy(target + x, expanded_[source[x / 8]].data(), sizeof(QRgb) * 8);
+            std::memcpy(pixels + (x - left), pixelsOfByte_[bytes[x / 8]].data(), sizeof(QRgb) * 8);
         }
         for (; x < right; ++x) {
-            target[x] = expanded_[source[x / 8]][x % 8];
+            pixels[x - left] = pixelsOfByte_[bytes[x / 8]][x % 8];
         }
     }
 }

@@ -22,21 +22,17 @@ class Picture1 : public QWidget {
     // x * Speed::pointerFactor * y, is made for these units. scaleWidth is single precision.
     static constexpr float scaleWidth = 14.882797f;
     static constexpr float scaleHeight = 29.84375f;
+    // How many rows of the picture are turned into 32-bit pixels at a time when it is painted.
+    static constexpr int stripRows = 64;
 
     explicit Picture1(QWidget* parent);
 
-    // Makes `frame` the picture and puts it on screen now, not at the next event pass. The frames
-    // are pictures of one bit a pixel (QImage::Format_Mono with two colours), drawn as they are.
+    // Makes `frame` the picture and puts it on screen now, not at the next event pass.
     void showFrame(const QPixmap& frame);
     // The same, putting on screen only `changed`: it must hold every pixel where `frame` differs
-    // from the picture shown so far. Nothing outside it is drawn or sent to the X server.
+    // from the picture shown so far. Nothing outside it is painted.
     void showFrame(const QPixmap& frame, const QRegion& changed);
-    // Makes `frame` the picture without drawing it, for a caller that has put it on screen
-    // another way: the area paints it from then on whenever Qt asks.
-    void setPictureWithoutDrawing(const QPixmap& frame) { setPicture(frame); }
     const QPixmap& picture() const { return picture_; }
-    // How many times Qt has had the area painted.
-    long paintCount() const { return paintCount_; }
 
     // A position in pixels of this area, in its user scale (single precision).
     static QPointF toUserScale(QPointF pixels);
@@ -57,15 +53,18 @@ class Picture1 : public QWidget {
 
   private:
     void setPicture(const QPixmap& frame);
-    // Writes the pixels of `part` of the picture into `screen`, a 32-bit image whose pixel
-    // (x, y) + `offset` is this area's (x, y).
-    void expandInto(QImage& screen, QPoint offset, const QRect& part) const;
+    // `part` of the picture, at most stripRows high, as 32-bit pixels at the top-left of strip_.
+    void expandIntoStrip(const QRect& part);
 
     QPixmap picture_;
-    QImage bits_; // picture_'s one bit a pixel, shared with it rather than copied
-    // expanded_[byte]: the eight 32-bit pixels of a byte of bits_, in bits_'s two colours.
-    std::array<std::array<QRgb, 8>, 256> expanded_{};
-    QRgb expandedColours_[2] = {0, 0};
+    QImage bits_; // picture_'s pixels, shared with it rather than copied
+    // pixelsOfByte_[byte]: the eight 32-bit pixels of a byte of a one-bit picture, in its colours.
+    std::array<std::array<QRgb, 8>, 256> pixelsOfByte_{};
+    QRgb byteColours_[2] = {0, 0}; // the two colours pixelsOfByte_ was made for
+    QImage strip_;                 // a few rows of the picture as 32-bit pixels, for the painter
+    // False after Qt could not paint the area, as on an X server of 256 colours, where it has no
+    // pixel format to paint in: the ticks stop asking it to rather than have it complain on every
+    // one, thousands of times a second at full speed. A window exposure still has it try again.
+    bool qtPaints_ = true;
     bool leftPressed_ = false;
-    long paintCount_ = 0;
 };

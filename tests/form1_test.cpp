@@ -148,6 +148,45 @@ TEST_F(Form1Test, RepaintingOnlyTheChangedPixelsLeavesTheNewFrameOnScreen) {
     }
 }
 
+// The area paints exactly the part it is asked to: every pixel of it from the new frame, and not
+// one outside it, whatever the part's edges and however many strips of rows it spans.
+TEST_F(Form1Test, RepaintingAPartOfAnyShapeChangesExactlyThatPart) {
+    form.load();
+    Picture1 area(nullptr);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    struct Case {
+        const char* what;
+        QRegion part;
+    };
+    const int strip = Picture1::stripRows;
+    const Case cases[] = {
+        {"one pixel", QRect(0, 0, 1, 1)},
+        {"within one byte", QRect(3, 40, 4, 2)},
+        {"odd edges across bytes", QRect(5, 100, 131, 7)},
+        {"the last columns", QRect(270, 200, 7, 30)},
+        {"across strips", QRect(9, strip - 3, 250, 2 * strip + 7)},
+        {"two parts", QRegion(17, 15, 60, 50) + QRegion(150, 300, 91, 211)},
+        {"the window's last row", QRect(0, 521, 277, 1)},
+    };
+    const QImage before = builtInFrame(0);
+    const QImage after = builtInFrame(12);
+    for (const Case& c : cases) {
+        area.showFrame(image(1));
+        area.showFrame(image(13), c.part);
+        const QImage surface = area.screen()->grabWindow(area.winId()).toImage();
+        QImage expected = before.copy();
+        for (const QRect& rect : c.part) {
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                for (int x = rect.left(); x <= rect.right(); ++x) {
+                    expected.setPixel(x, y, after.pixelIndex(x, y));
+                }
+            }
+        }
+        EXPECT_TRUE(showsFrame(surface, expected)) << c.what;
+    }
+}
+
 TEST(Picture1Scale, PixelsMapOntoTheUserScale) {
     struct Case {
         QPointF pixels;
