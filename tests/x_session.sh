@@ -7,6 +7,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
 
 x_server=""       # this session's Xvfb
+x_depth=24        # the bits a pixel of its screen; a test may set another before it starts
 window_manager="" # its metacity, when one was asked for
 window=""
 
@@ -27,7 +28,7 @@ stop_x_session() {
 try_x_server() {
     local number_file=$session_dir/display
     : >"$number_file"
-    start_logged Xvfb -displayfd 3 -noreset -screen 0 800x700x24 -nolisten tcp 3>"$number_file"
+    start_logged Xvfb -displayfd 3 -noreset -screen 0 "800x700x$x_depth" -nolisten tcp 3>"$number_file"
     x_server=$started_pid
     wait_until 10 x_server_answered || true
     [[ -s $number_file ]] || {
