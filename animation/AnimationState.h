@@ -1,7 +1,8 @@
 #pragma once
 
-// Everything the animation knows. The input handlers only write these fields; the tick reads
-// them once per frame. Every field starts at 0, which is also what an untouched field means.
+// Everything the animation knows. The input handlers change these fields (the mouse's read some
+// of them too, to toggle scrub mode and to compare a motion with the last); the tick reads them
+// once per frame. Every field starts at 0, which is also what an untouched field means.
 //
 // The names and their order are those of the program's list of state fields, so the two can be
 // read side by side. That list also declares nn, st, ke, ke1 and nmm, which nothing reads or

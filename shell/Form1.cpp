@@ -40,6 +40,9 @@ QIcon programIcon() {
     return icon;
 }
 
+// The character code of ESC, which ends the program wherever it comes.
+constexpr char16_t escape = 27;
+
 // The line around a window that draws its own title bar, in pixels.
 constexpr int borderWidth = 1;
 
@@ -190,7 +193,7 @@ void Form1::quit() {
 }
 
 void Form1::keyPressed(char16_t code) {
-    if (code == 27) {
+    if (code == escape) {
         quit();
         return;
     }

@@ -3,8 +3,14 @@
 # characters (non-ASCII too), function keys, thousands of pointer motions, drags far outside,
 # clicks. The program must stay up, its memory must stay flat, and the keys must still work.
 #   real_storm_test.sh <vantrel binary>
+#   VANTREL_STORM_SEED=<n> real_storm_test.sh <vantrel binary>   plays the storm of an earlier run
 VANTREL=$1
 source "$(dirname "$0")/x_session.sh"
+# The storm is random, but the seed of its choices is printed, so that a failing one can be
+# played again (the timing of the events will differ, their order and places will not).
+seed=${VANTREL_STORM_SEED:-$(((RANDOM << 15) | RANDOM))}
+echo "storm seed: $seed"
+RANDOM=$seed
 learn_frames
 start_x_server --window-manager
 start_vantrel
