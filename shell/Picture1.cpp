@@ -88,19 +88,23 @@ void Picture1::paintEvent(QPaintEvent* event) {
 void Picture1::expandIntoStrip(const QRect& part) {
     const int left = part.left();
     const int right = part.right() + 1;
+    const uchar* byteRow = bits_.constBits() + part.top() * bits_.bytesPerLine();
+    uchar* pixelRow = strip_.bits();
     for (int row = 0; row < part.height(); ++row) {
-        const uchar* bytes = bits_.constScanLine(part.top() + row);
-        auto* pixels = reinterpret_cast<QRgb*>(strip_.scanLine(row));
+        auto* pixels = reinterpret_cast<QRgb*>(pixelRow);
         int x = left;
         for (; x < right && x % 8 != 0; ++x) {
-            pixels[x - left] = pixelsOfByte_[bytes[x / 8]][x % 8];
+            pixels[x - left] = pixelsOfByte_[byteRow[x / 8]][x % 8];
         }
         for (; x + 8 <= right; x += 8) {
-            std::memcpy(pixels + (x - left), pixelsOfByte_[bytes[x / 8]].data(), sizeof(QRgb) * 8);
+            std::memcpy(pixels + (x - left), pixelsOfByte_[byteRow[x / 8]].data(),
+                        sizeof(QRgb) * 8);
         }
         for (; x < right; ++x) {
-            pixels[x - left] = pixelsOfByte_[bytes[x / 8]][x % 8];
+            pixels[x - left] = pixelsOfByte_[byteRow[x / 8]][x % 8];
         }
+        byteRow += bits_.bytesPerLine();
+        pixelRow += strip_.bytesPerLine();
     }
 }
 
