@@ -58,8 +58,8 @@ frame=$(stopped_frame)
 # must step one frame back. Had it merged them, it would see only the net motion, 40 down, and
 # step forward. A trial can also straddle the end of a pause: the first motion's step forward is
 # made on one tick, the second's step back on the next, and the animation settles where it was,
-# merged or not. That outcome says nothing either way, and the trial is made again; the first
-# that shows anything else decides. Eight trials all straddling is next to impossible; every
+# merged or not (stopped_frame looks past the one tick in between). That outcome says nothing
+# either way, and the trial is made again; the first that shows anything else decides. Eight trials all straddling is next to impossible; every
 # trial ends 40 pixels lower, well inside the window.
 for trial in $(seq 8); do
     xdotool mousemove --window "$window" --sync "$x" $((y + 60)) \
