@@ -3,6 +3,7 @@
 #include "EmbeddedFrames.h"
 #include "Form1.h"
 #include "Picture1.h"
+#include "Tick.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <vector>
 
 namespace {
 
@@ -56,6 +59,44 @@ class Form1Test : public ::testing::Test {
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
         QMouseEvent event(type, at, picture.mapToGlobal(at), button, held, Qt::NoModifier);
         QApplication::sendEvent(&picture, &event);
+    }
+    // The index of the frame on screen, or -1 for none of them.
+    int shownFrame() const {
+        for (int index = 0; index < frameCount; ++index) {
+            if (showing(index)) {
+                return index;
+            }
+        }
+        return -1;
+    }
+    // Queued like input from the window system, for the next pass of event processing: one
+    // inside load(), or the one at the end of a tick.
+    void postKey(const QString& text) {
+        QApplication::postEvent(&picture, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, text));
+    }
+    void postClick(QPoint at = {50, 50}) {
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons held =
+                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+            QApplication::postEvent(&picture,
+                                    new QMouseEvent(type, at, picture.mapToGlobal(at),
+                                                    Qt::LeftButton, held, Qt::NoModifier));
+        }
+    }
+    // What animate() does before its endless loop, and then `count` ticks, each with its pause
+    // left out; the frames they show.
+    std::vector<int> startAndTick(int count) {
+        start(form.state);
+        return ticks(count);
+    }
+    std::vector<int> ticks(int count) {
+        std::vector<int> shown;
+        for (int i = 0; i < count; ++i) {
+            form.state.k = -1;
+            form.runTick();
+            shown.push_back(shownFrame());
+        }
+        return shown;
     }
     // What the window system delivers for a click and for a double-click.
     void click(Qt::MouseButton button, QPoint at = {50, 50}) {
@@ -291,6 +332,65 @@ TEST_F(Form1Test, ClickTogglesScrubModeAndDoubleClickEndsAfterOneToggle) {
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(form.state.nm, 1) << "the click ahead of the double-click toggled once";
 }
+
+// A click while the frames load turns scrub mode on and saves the run state before the animation
+// has one. The animation starts running all the same, and the click that leaves scrub mode puts
+// back the empty run state: the animation stops where it is.
+TEST_F(Form1Test, AClickWhileLoadingSavesNoRunSoLeavingScrubModeStops) {
+    postClick();
+    form.load();
+    EXPECT_EQ(form.state.nm, 1);
+    EXPECT_FALSE(form.animationStarted());
+    EXPECT_EQ(shownFrame(), 0);
+
+    EXPECT_EQ(startAndTick(3), (std::vector<int>{1, 2, 3})) << "runs although in scrub mode";
+    postClick(); // handled at the end of the next tick, after it has shown its frame
+    EXPECT_EQ(ticks(4), (std::vector<int>{4, 4, 4, 4})) << "stops once scrub mode is left";
+    EXPECT_EQ(form.state.nm, 0);
+}
+
+// A key and the click that leaves scrub mode, in one pause: both write the command for the next
+// tick, and whichever comes last decides it.
+struct KeyAndClickCase {
+    const char* name;
+    bool keyFirst;
+    std::vector<int> frames; // shown by the ticks after the pause, from frame 3
+};
+
+void PrintTo(const KeyAndClickCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class KeyAndClickInOnePause : public Form1Test,
+                              public ::testing::WithParamInterface<KeyAndClickCase> {};
+
+TEST_P(KeyAndClickInOnePause, TheLastOneDecides) {
+    form.load();
+    ASSERT_EQ(startAndTick(1), std::vector<int>{1}); // running forward, as at start-up
+    postClick();                                     // scrub mode on: the run is saved
+    ASSERT_EQ(ticks(1), std::vector<int>{2});
+    ASSERT_EQ(form.state.nm, 1);
+
+    if (GetParam().keyFirst) {
+        postKey(QStringLiteral("/"));
+        postClick();
+    } else {
+        postClick();
+        postKey(QStringLiteral("/"));
+    }
+    ASSERT_EQ(ticks(1), std::vector<int>{3}); // shows its frame, then handles both in its pause
+    EXPECT_EQ(form.state.nm, 0);
+    EXPECT_EQ(ticks(3), GetParam().frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Form1, KeyAndClickInOnePause,
+    ::testing::Values(
+        // The saved run is put back over the step: it runs on.
+        KeyAndClickCase{"StepBackThenClickRunsOn", true, {4, 5, 6}},
+        // The step comes after the run is put back: one frame back, and stopped there.
+        KeyAndClickCase{"ClickThenStepBackStopsOneBack", false, {2, 2, 2}}),
+    [](const ::testing::TestParamInfo<KeyAndClickCase>& info) { return info.param.name; });
 
 TEST_F(Form1Test, ACloseRequestEndsTheProgram) {
     form.close();

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Scrub mode with a quick hand: the pointer goes down and, before the next tick, back up a little.
+# Each motion asks for a step, down forward and up back, and of two in one pause the last one
+# decides, so the animation must move one frame back, however far down the hand went first.
+#   real_scrub_test.sh <vantrel binary>
+VANTREL=$1
+source "$(dirname "$0")/x_session.sh"
+learn_frames
+start_x_server --window-manager
+start_vantrel
+xdotool windowfocus --sync "$window"
+
+# Frames change at every look once the pointer has set a fast pace (k is about 600 at 100, 40: a
+# tick well under a millisecond). At start-up pace a tick takes half a second or more, much longer
+# than five looks.
+changes_at_every_look() {
+    local last next
+    last=$(shown_frame)
+    for _ in 1 2 3 4 5; do
+        next=$(shown_frame)
+        [[ $next != "$last" ]] || return 1
+        last=$next
+    done
+}
+
+# The frame the animation has stopped on: the same at two looks half a second apart, many ticks
+# in scrub mode (about 40 ms each, a few times that on a busy machine).
+stopped_frame() {
+    local first second
+    for _ in $(seq 20); do
+        first=$(shown_frame)
+        sleep 0.5
+        second=$(shown_frame)
+        if [[ $first == "$second" && $first != "?" ]]; then
+            echo "$first"
+            return 0
+        fi
+    done
+    fail "the animation did not stop in scrub mode; it showed $first, then $second"
+}
+
+x=100 y=40
+xdotool mousemove --window "$window" "$x" "$y"
+for attempt in $(seq 20); do
+    changes_at_every_look && break
+    ((attempt < 20)) || fail "the pointer over the picture did not set a fast pace"
+done
+xdotool click 1 # scrub mode on
+y=$((y + 10))
+xdotool mousemove --window "$window" "$x" "$y" # a step, and the animation stops
+frame=$(stopped_frame)
+
+# One trial: 60 pixels down, then 20 up, sent together. --sync waits until the X server has
+# moved the pointer, so it has taken in the first motion before the second comes: the server
+# merges motions it has not yet taken in, and that is not the program's to prevent. A pause in
+# scrub mode lasts about 40 ms (80,000 counts; a busy machine only stretches it), and the two
+# motions come within a few milliseconds, so most trials put both in one pause. Then the program
+# must step one frame back. Had it merged them, it would see only the net motion, 40 down, and
+# step forward. A trial can also straddle the end of a pause: the first motion's step forward is
+# made on one tick, the second's step back on the next, and the animation settles where it was,
+# merged or not (stopped_frame looks past the one tick in between). That outcome says nothing
+# either way, and the trial is made again; the first that shows anything else decides. Eight trials all straddling is next to impossible; every
+# trial ends 40 pixels lower, well inside the window.
+for trial in $(seq 8); do
+    xdotool mousemove --window "$window" --sync "$x" $((y + 60)) \
+        mousemove --window "$window" "$x" $((y + 40))
+    y=$((y + 40))
+    settled=$(stopped_frame)
+    case $(((settled - frame + 24) % 24)) in
+    23)
+        echo "real scrub: one frame back, from $frame to $settled, on trial $trial"
+        echo "real scrub: all passed"
+        exit 0
+        ;;
+    0) echo "trial $trial straddled two pauses: frame $settled, where it was" ;;
+    1) fail "down and back up in one pause stepped forward, from $frame to $settled" ;;
+    *) fail "down and back up in one pause went from frame $frame to $settled" ;;
+    esac
+done
+fail "all eight trials straddled two pauses"
