@@ -48,7 +48,7 @@ ratio() {
     awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'
 }
 
-for program in count_bench tick_bench screen_check x11_floor x11_watch toolkit_floor; do
+for program in count_bench tick_bench screen_check x11_floor toolkit_tick x11_watch toolkit_floor; do
     [[ -x $programs/$program ]] || fail "$programs/$program is missing: build with -DVANTREL_BENCH=ON"
 done
 for tool in Xvfb display animate; do
@@ -67,7 +67,8 @@ run "$programs/count_bench" --sweeps "$runs" --loaded
 
 start_x_server
 
-# 2. A tick with no pause, and the least X11 can do in the same loop, run in turns. First a check
+# 2. A tick with no pause, the least X11 can do in the same loop, and the least Qt Widgets can, run
+# in turns. First a check
 # that the tick timed here still leaves exactly its frame on screen, whichever way it moves.
 out=$(run "$programs/screen_check" 2000)
 echo "# screen check: $(field checked "$out") ticks, each showed its frame; moves $(field moves "$out")"
@@ -77,10 +78,13 @@ echo "# screen check: $(field checked "$out") ticks, each showed its frame; move
 # and every run is listed.
 tick=()
 floor=()
+toolkit_tick=()
 ticks_per_s=()
 for _ in $(seq $((2 * runs + 1))); do
     out=$(run "$programs/x11_floor" 10000)
     floor+=("$(field median_us "$out")")
+    out=$(run "$programs/toolkit_tick" 10000)
+    toolkit_tick+=("$(field median_us "$out")")
     out=$(run "$programs/tick_bench" 10000)
     tick+=("$(field median_us "$out")")
     ticks_per_s+=("$(field ticks_per_s "$out")")
@@ -90,7 +94,11 @@ floor_us=$(median "${floor[@]}")
 printf 'tick_overhead_us: %.1f us (peer: %.1f us, ratio: %s)\n' "$tick_us" "$floor_us" \
     "$(ratio "$tick_us" "$floor_us")"
 printf 'x11_floor_us: %.1f us\n' "$floor_us"
-echo "# tick runs: $(listed "${tick[@]}") us; floor runs: $(listed "${floor[@]}") us"
+toolkit_tick_us=$(median "${toolkit_tick[@]}")
+printf 'toolkit_tick_us: %.1f us (tick_overhead_us / toolkit_tick_us: %s)\n' "$toolkit_tick_us" \
+    "$(ratio "$tick_us" "$toolkit_tick_us")"
+echo "# tick runs: $(listed "${tick[@]}") us; floor runs: $(listed "${floor[@]}") us;" \
+    "toolkit floor runs: $(listed "${toolkit_tick[@]}") us"
 
 # 3. From exec to frame 0 on screen, beside the least Qt Widgets program that shows the same frame
 # (the floor the toolkit sets) and ImageMagick's display showing the same file, run in turns. The
