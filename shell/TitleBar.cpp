@@ -1,5 +1,7 @@
 #include "TitleBar.h"
 
+#include "X11Desktop.h"
+
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -59,9 +61,15 @@ void TitleBar::paintEvent(QPaintEvent*) {
                      Qt::AlignCenter | Qt::TextSingleLine, title());
 }
 
+// The window manager or the compositor moves the window from here on, until the button is
+// released; the window itself never learns where it is. The press is handled only in the event
+// pass after the pause it came in, so by now the button may be up again. A move started then would
+// wait for a release that has already been, and some window managers would keep the window on the
+// pointer, and the keyboard to themselves, until the next click: a move starts only while the
+// button is still down.
 void TitleBar::mousePressEvent(QMouseEvent* event) {
-    // The compositor moves the window from here on; the window itself never learns where it is.
-    if (event->button() == Qt::LeftButton && window()->windowHandle() != nullptr) {
+    if (event->button() == Qt::LeftButton && window()->windowHandle() != nullptr &&
+        leftButtonDownNow()) {
         window()->windowHandle()->startSystemMove();
     }
     event->accept();

@@ -3,9 +3,9 @@
 #include <QFont>
 #include <QWidget>
 
-// The title bar Vantrel draws itself on desktops that draw none it can use (see Form1): the
-// window's whole title in the palette's title colours, and nothing else. It has no buttons and
-// no menu; dragging it moves the window, and no click on it reaches the picture area.
+// The title bar Vantrel draws itself on every desktop (see Form1): the window's whole title in the
+// palette's title colours, and nothing else. It has no buttons and no menu; dragging it moves the
+// window, and no click on it reaches the picture area.
 class TitleBar : public QWidget {
     Q_OBJECT
 

@@ -10,10 +10,10 @@
 
 namespace {
 
-// The real window as Wayland desktops get it: Vantrel's own title bar over the picture area.
+// The real window as every desktop gets it: Vantrel's own title bar over the picture area.
 class OwnTitleBarTest : public ::testing::Test {
   protected:
-    Form1 form{[this] { ++ends; }, Form1::TitleBarSource::own};
+    Form1 form{[this] { ++ends; }};
     TitleBar& titleBar = *form.titleBar();
     Picture1& picture = *form.picture1();
     int ends = 0;
@@ -134,15 +134,6 @@ TEST_F(OwnTitleBarTest, TitleIsWholeWhateverTheFont) {
                     3)
             << c.font;
     }
-}
-
-TEST(DesktopTitleBarTest, X11AndOtherPlatformsKeepTheDesktopsTitleBar) {
-    Form1 form{[] {}, Form1::TitleBarSource::desktop};
-    EXPECT_EQ(form.titleBar(), nullptr);
-    EXPECT_EQ(form.size(), QSize(277, 522));
-    EXPECT_EQ(form.picture1()->mapTo(&form, QPoint(0, 0)), QPoint(0, 0));
-    EXPECT_FALSE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_EQ(Form1::titleBarForPlatform(), Form1::TitleBarSource::desktop) << "offscreen";
 }
 
 } // namespace

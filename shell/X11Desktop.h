@@ -1,0 +1,15 @@
+#pragma once
+
+class QWindow;
+
+// What Vantrel tells an X11 window manager and asks the X server, on Qt's own connection. Each
+// does nothing on other platforms.
+
+// Asks the window manager for no frame at all (Vantrel draws its own title bar and border), and
+// lets the user only move the window: no close, minimize or maximize, no window menu, no resizing.
+// Call it before the window is first shown.
+void publishMoveOnlyHints(const QWindow& window);
+
+// Whether the left mouse button is down at this moment, as the X server knows it; true where
+// there is no X server to ask.
+bool leftButtonDownNow();
