@@ -45,6 +45,14 @@ void publishMoveOnlyHints(const QWindow& window) {
     const auto windowId = static_cast<xcb_window_t>(window.winId());
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, windowId, motifHints, motifHints, 32,
                         hints.size(), hints.data());
+
+    // Qt also marks a frameless window with KDE's window type "override", which asks for no
+    // frame and no functions at all. openbox takes it so: it then offers no move, and ignores
+    // the move that a drag on the title bar asks for. A plain normal window keeps the hints above.
+    const xcb_atom_t normalWindow = internAtom(connection, "_NET_WM_WINDOW_TYPE_NORMAL");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, windowId,
+                        internAtom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
+                        &normalWindow);
     xcb_flush(connection);
 }
 
