@@ -67,6 +67,7 @@ Form1::Form1(std::function<void()> endProgram)
     clientArea_->setObjectName("clientArea");
     clientArea_->resize(clientWidth, clientHeight);
     fitFrameToTitleBar();
+    connect(titleBar_, &TitleBar::fontChanged, this, &Form1::fitFrameToTitleBar);
     sendsOnlyOnWake_ = onWayland();
 
     // Hidden, inert holders at the top-left corner that carry the pictures; the frame table shares
@@ -96,11 +97,18 @@ Form1::Form1(std::function<void()> endProgram)
 Form1::~Form1() = default;
 
 // The window is the whole frame: a border line, the title bar along the top, and the client area
-// under it, still 277 x 522 with the picture unscaled at its top-left corner.
+// under it, still 277 x 522 with the picture unscaled at its top-left corner. The bar is as tall
+// as its font needs, so a change of font moves the client area and resizes the window.
 void Form1::fitFrameToTitleBar() {
     const int titleHeight = titleBar_->heightForWidth(clientWidth);
     titleBar_->setGeometry(borderWidth, borderWidth, clientWidth, titleHeight);
-    clientArea_->move(borderWidth, borderWidth + titleHeight);
+    const QPoint clientTopLeft(borderWidth, borderWidth + titleHeight);
+    if (serverFrames_ != nullptr && clientArea_->pos() != clientTopLeft) {
+        // The frames kept in the X server are drawn where the picture was when they were handed
+        // over; from here on Qt draws every frame.
+        serverFrames_.reset();
+    }
+    clientArea_->move(clientTopLeft);
     setFixedSize(clientWidth + 2 * borderWidth, titleHeight + clientHeight + 2 * borderWidth);
 }
 

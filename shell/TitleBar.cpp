@@ -49,6 +49,9 @@ void TitleBar::changeEvent(QEvent* event) {
         update();
     }
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        emit fontChanged();
+    }
 }
 
 void TitleBar::paintEvent(QPaintEvent*) {

@@ -18,6 +18,10 @@ class TitleBar : public QWidget {
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int barWidth) const override;
 
+  signals:
+    // The bar's font has changed, and with it the height the bar needs (heightForWidth).
+    void fontChanged();
+
   protected:
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

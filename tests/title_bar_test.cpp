@@ -61,6 +61,33 @@ TEST_F(OwnTitleBarTest, WindowIsTheTitleBarAndThePictureInABorderLine) {
     EXPECT_EQ(titleBar.focusPolicy(), Qt::NoFocus);
 }
 
+// The bar is as tall as the font it is drawn in needs, whatever the desktop's font, and when that
+// font changes while the program runs, the window follows: the picture area stays right under the
+// bar, 277 x 522 and unscaled, and the window keeps a fixed size that holds both.
+TEST_F(OwnTitleBarTest, WindowFollowsTheTitleBarWhenTheApplicationFontChanges) {
+    const QFont desktopFont = QApplication::font();
+    QFont font = desktopFont;
+    int lastHeight = 0;
+    for (const qreal pointSize : {6.0, 16.0}) {
+        font.setPointSizeF(pointSize);
+        QApplication::setFont(font);
+        QApplication::processEvents(); // where the new font reaches the window
+        const int height = titleHeight();
+        EXPECT_GT(height, lastHeight) << pointSize << " pt: the bar did not follow the font";
+        EXPECT_GE(height, QFontMetrics(titleBar.titleFont(277)).height())
+            << pointSize << " pt: the title is clipped";
+        EXPECT_EQ(titleBar.geometry(), QRect(1, 1, 277, height)) << pointSize << " pt";
+        EXPECT_EQ(picture.mapTo(&form, QPoint(0, 0)), QPoint(1, 1 + height)) << pointSize << " pt";
+        EXPECT_EQ(picture.parentWidget()->geometry(), QRect(1, 1 + height, 277, 522))
+            << pointSize << " pt";
+        EXPECT_EQ(form.size(), QSize(1 + 277 + 1, 1 + height + 522 + 1)) << pointSize << " pt";
+        EXPECT_EQ(form.minimumSize(), form.size()) << pointSize << " pt";
+        EXPECT_EQ(form.maximumSize(), form.size()) << pointSize << " pt";
+        lastHeight = height;
+    }
+    QApplication::setFont(desktopFont);
+}
+
 TEST_F(OwnTitleBarTest, TitleBarHasNoButtonsAndNoMenu) {
     EXPECT_TRUE(titleBar.findChildren<QWidget*>().isEmpty());
     EXPECT_TRUE(form.findChildren<QAbstractButton*>().isEmpty());
