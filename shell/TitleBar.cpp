@@ -12,8 +12,10 @@ namespace {
 // Room between the title and the bar's edges, in pixels.
 constexpr int horizontalPadding = 6;
 constexpr int verticalPadding = 4;
-// Below this the title is no longer worth reading; it is drawn at this size and cut instead.
+// Below this the title is no longer worth reading; it is drawn at this size and cut instead. The
+// smallest pixel size is about as small on a screen of 96 dots an inch.
 constexpr qreal smallestPointSize = 5;
+constexpr int smallestPixelSize = 7;
 } // namespace
 
 TitleBar::TitleBar(QWidget* parent) : QWidget(parent) {
@@ -31,9 +33,16 @@ QFont TitleBar::titleFont(int barWidth) const {
     QFont font = this->font();
     font.setBold(true);
     const int room = barWidth - 2 * horizontalPadding;
-    while (QFontMetrics(font).horizontalAdvance(title()) > room &&
-           font.pointSizeF() > smallestPointSize) {
-        font.setPointSizeF(std::max(smallestPointSize, font.pointSizeF() - 0.5));
+    const auto fits = [&] { return QFontMetrics(font).horizontalAdvance(title()) <= room; };
+    // A font sized in pixels has no point size (-1), and the other way round.
+    if (font.pointSizeF() > 0) {
+        while (!fits() && font.pointSizeF() > smallestPointSize) {
+            font.setPointSizeF(std::max(smallestPointSize, font.pointSizeF() - 0.5));
+        }
+    } else {
+        while (!fits() && font.pixelSize() > smallestPixelSize) {
+            font.setPixelSize(font.pixelSize() - 1);
+        }
     }
     return font;
 }

@@ -14,6 +14,7 @@ class TitleBar : public QWidget {
 
     // The widget's font in bold, made smaller where needed so that the whole title fits a bar of
     // `barWidth` pixels: a title bar that cut the title would hide some of the controls it lists.
+    // A font sized in points shrinks by half points, one sized in pixels by pixels.
     QFont titleFont(int barWidth) const;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int barWidth) const override;

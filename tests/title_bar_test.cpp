@@ -139,23 +139,35 @@ TEST_F(OwnTitleBarTest, ClicksAndDoubleClicksOnTheTitleBarAreNotClicksOnThePictu
     EXPECT_EQ(form.state.nm, 1);
 }
 
-// However large the desktop's font, the whole title shows: a cut title would hide controls.
+// However large the desktop's font, the whole title shows: a cut title would hide controls. A font
+// may be sized in points or in pixels; either shrinks.
 TEST_F(OwnTitleBarTest, TitleIsWholeWhateverTheFont) {
     struct Case {
         const char* font;
-        qreal pointSize;
+        qreal pointSize; // or, where 0, the pixel size
+        int pixelSize;
     };
-    const Case cases[] = {{"small", 7}, {"usual", 10}, {"large", 16}, {"huge", 40}};
+    const Case cases[] = {{"small", 7, 0}, {"usual", 10, 0},           {"large", 16, 0},
+                          {"huge", 40, 0}, {"usual in pixels", 0, 13}, {"huge in pixels", 0, 50}};
     for (const Case& c : cases) {
         QFont font = titleBar.font();
-        font.setPointSizeF(c.pointSize);
+        if (c.pointSize > 0) {
+            font.setPointSizeF(c.pointSize);
+        } else {
+            font.setPixelSize(c.pixelSize);
+        }
         titleBar.setFont(font);
         const QFont titleFont = titleBar.titleFont(277);
         EXPECT_LE(QFontMetrics(titleFont).horizontalAdvance(Form1::title), 277 - 2 * 6) << c.font;
-        EXPECT_LE(titleFont.pointSizeF(), c.pointSize) << c.font;
+        if (c.pointSize > 0) {
+            EXPECT_LE(titleFont.pointSizeF(), c.pointSize) << c.font;
+        } else {
+            EXPECT_LE(titleFont.pixelSize(), c.pixelSize) << c.font;
+        }
         const DrawnBar drawn = draw(titleBar);
         EXPECT_GE(drawn.text.left(), 1) << c.font << ": title cut at the left";
         EXPECT_LE(drawn.text.right(), 275) << c.font << ": title cut at the right";
+        EXPECT_LE(drawn.text.bottom(), titleBar.height() - 1) << c.font << ": title cut below";
         // The title is drawn whole, not shortened to fit: as wide as the full title in that font.
         EXPECT_NEAR(drawn.text.width(), QFontMetrics(titleFont).boundingRect(Form1::title).width(),
                     3)
