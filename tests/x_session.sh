@@ -9,11 +9,15 @@ source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
 x_server=""       # this session's Xvfb
 window_manager="" # its metacity, when one was asked for
 window=""
+# Vantrel draws its own title bar on X11 too: inside a one-pixel border, the bar along the top and
+# the 277 x 522 picture under it. start_vantrel finds the bar's height in the window.
+title_height=""
+picture_crop="" # where the picture lies in the window, as ImageMagick's geometry
 
 # Stops the server, its window manager and the program, as on exit, to start anew.
 stop_x_session() {
     stop_started
-    x_server="" window_manager="" window=""
+    x_server="" window_manager="" window="" title_height="" picture_crop=""
 }
 
 # The server picks a free display itself and writes its number once it takes clients, so sessions
@@ -86,7 +90,7 @@ start_x_server() {
 }
 
 # Starts the program and waits until its window is on screen, and managed when a window manager
-# runs.
+# runs. Then finds its title bar.
 start_vantrel() {
     "$VANTREL" 2>"$vantrel_log" &
     vantrel_pid=$!
@@ -99,6 +103,7 @@ start_vantrel() {
         wait_until 5 vantrel_window_managed ||
             fail "metacity does not manage the Vantrel window; it said: $(said metacity)"
     fi
+    find_title_bar
 }
 
 vantrel_window_found() {
@@ -110,17 +115,56 @@ vantrel_window_viewable() {
     xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'
 }
 
+# The window's property $1 is as xprop shows it in $2.
+expect_property() {
+    local name=$1 expected=$2 actual
+    actual=$(xprop -id "$window" "$name")
+    [[ $actual == "$expected" ]] || fail "$name is '$actual', expected '$expected'"
+}
+
 # A window manager marks each window it manages with WM_STATE.
 vantrel_window_managed() {
     xprop -id "$window" WM_STATE 2>/dev/null | grep -q 'window state'
 }
 
+# The window's size, as "width height".
+window_size() {
+    xwininfo -id "$window" | sed -n 's/^ *Width: *//p; s/^ *Height: *//p' | paste -sd ' '
+}
+
+# The title bar's height, from the window's size: 277 pixels wide with a border line each side, and
+# as tall as the bar and the 522 rows of the picture with a border line above and below.
+find_title_bar() {
+    local width height
+    read -r width height < <(window_size)
+    [[ $width -eq 279 ]] || fail "window $width pixels wide, expected 277 and a border line each side"
+    title_height=$((height - 522 - 2))
+    ((title_height >= 12 && title_height <= 60)) || fail "no title bar: window $width x $height"
+    picture_crop=277x522+1+$((1 + title_height))
+}
+
+# A point of the picture area, $1 $2 in its pixels, as a point of the window for xdotool.
+picture_point() {
+    echo "$((1 + $1)) $((1 + title_height + $2))"
+}
+
+# The middle of the title bar, as a point of the window.
+title_bar_point() {
+    echo "139 $((1 + title_height / 2))"
+}
+
+# The index of the frame that the image $1 shows at $2 (an ImageMagick crop; where the picture lies
+# in the window unless given), or ? for anything else.
+frame_in() {
+    local fingerprint
+    fingerprint=$(convert "$1" -crop "${2:-$picture_crop}" +repage -threshold 50% -depth 1 gray:- |
+        md5sum | cut -c1-32)
+    echo "${frame_of_fingerprint[$fingerprint]:-?}"
+}
+
 # The index of the frame the window shows now, or ? for anything else.
 shown_frame() {
-    local fingerprint
-    fingerprint=$(import -window "$window" png:- 2>/dev/null |
-        convert png:- -crop 277x522+0+0 +repage -threshold 50% -depth 1 gray:- | md5sum | cut -c1-32)
-    echo "${frame_of_fingerprint[$fingerprint]:-?}"
+    import -window "$window" png:- 2>/dev/null | frame_in png:-
 }
 
 # Waits until the window shows frame $1. A frame a tick or two away comes within a second on an
