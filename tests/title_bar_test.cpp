@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -172,6 +173,48 @@ TEST_F(OwnTitleBarTest, TitleIsWholeWhateverTheFont) {
         EXPECT_NEAR(drawn.text.width(), QFontMetrics(titleFont).boundingRect(Form1::title).width(),
                     3)
             << c.font;
+    }
+}
+
+// The bar is drawn in the desktop palette's colours for an active window while its window is
+// active, and in those for an inactive one otherwise. A plain window holds the bar here: the
+// program's own window starts its animation once it is shown.
+TEST(TitleBarColoursTest, FollowTheWindowsActivation) {
+    QPalette palette;
+    palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0x20, 0x60, 0xc0));
+    palette.setColor(QPalette::Active, QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0xd0, 0xd0, 0xd0));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+    QWidget window;
+    window.setWindowTitle(Form1::title);
+    window.setPalette(palette);
+    TitleBar titleBar(&window);
+    titleBar.setGeometry(0, 0, 277, titleBar.heightForWidth(277));
+    QWidget other;
+    struct Case {
+        const char* state;
+        QWidget* active;
+        QPalette::ColorGroup group;
+    };
+    const Case cases[] = {{"active", &window, QPalette::Active},
+                          {"inactive", &other, QPalette::Inactive}};
+    window.show();
+    other.show();
+    for (const Case& c : cases) {
+        c.active->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c.active)) << c.state;
+        const DrawnBar drawn = draw(titleBar);
+        EXPECT_EQ(QColor(drawn.bar), palette.color(c.group, QPalette::Highlight)) << c.state;
+        ASSERT_FALSE(drawn.text.isEmpty()) << c.state;
+        // The title is drawn in the text colour, its edges smoothed towards the bar.
+        bool hasTextColour = false;
+        for (int y = drawn.text.top(); y <= drawn.text.bottom(); ++y) {
+            for (int x = drawn.text.left(); x <= drawn.text.right(); ++x) {
+                hasTextColour |= QColor(drawn.image.pixel(x, y)) ==
+                                 palette.color(c.group, QPalette::HighlightedText);
+            }
+        }
+        EXPECT_TRUE(hasTextColour) << c.state << ": the title is not in the palette's text colour";
     }
 }
 
