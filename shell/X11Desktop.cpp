@@ -35,7 +35,8 @@ void publishMoveOnlyHints(const QWindow& window) {
     }
     // Qt publishes no functions for a frameless window, which leaves window managers free to offer
     // closing, minimizing and maximizing from their menus and keys; naming the move alone takes
-    // those away.
+    // away what the window manager lets hints take away (all of it in metacity, less in openbox
+    // and xfwm4, which keep closing).
     const xcb_atom_t motifHints = internAtom(connection, "_MOTIF_WM_HINTS");
     constexpr std::uint32_t hasFunctions = 1, hasDecorations = 2;
     constexpr std::uint32_t functionMove = 4;
