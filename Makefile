@@ -9,7 +9,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 N ?= 30
 
-.PHONY: all configure run test test-real-window test-rest test-repeat sanitize bench deps install package clean
+.PHONY: all configure run test test-real-window test-rest test-repeat test-xfwm4 sanitize bench deps install package clean
 
 all: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
@@ -59,6 +59,12 @@ sanitize:
 test-repeat: deps
 	@$(MAKE) --no-print-directory all
 	scripts/repeat-real-window-tests $(BUILD_DIR) $(N) $(BUSY)
+
+# The window under Xfce's window manager, xfwm4, checked as under the window managers of `make
+# test` (tests/real_desktop_test.sh); not part of `make test`, as xfwm4 needs a session bus.
+test-xfwm4: deps
+	@$(MAKE) --no-print-directory all
+	tests/real_desktop_test.sh $(BUILD_DIR)/vantrel xfwm4
 
 # The benchmarks, in a Release build of their own (tests left out), side by side on this machine:
 # one line per figure, each the median of several runs. See bench/run.sh.

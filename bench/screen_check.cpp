@@ -20,16 +20,17 @@
 
 namespace {
 
-// The visible part of the window, 277 x 522, one bool a pixel: white or not.
-bool sameVisiblePixels(const QImage& shown, const QImage& frame) {
+// The visible part of the picture, 277 x 522 at `at` in the window, one bool a pixel: white or not.
+bool sameVisiblePixels(const QImage& shown, QPoint at, const QImage& frame) {
     constexpr int width = 277;
     constexpr int height = 522;
-    if (shown.width() < width || shown.height() < height) {
+    if (shown.width() < at.x() + width || shown.height() < at.y() + height) {
         return false;
     }
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            if ((qGray(shown.pixel(x, y)) >= 128) != (qGray(frame.pixel(x, y)) >= 128)) {
+            if ((qGray(shown.pixel(at.x() + x, at.y() + y)) >= 128) !=
+                (qGray(frame.pixel(x, y)) >= 128)) {
                 return false;
             }
         }
@@ -59,7 +60,9 @@ int main(int argc, char** argv) {
         }
         form.state.k = -1;
         const QImage shown = form.screen()->grabWindow(form.winId()).toImage();
-        if (!sameVisiblePixels(shown, form.picture1()->picture().toImage())) {
+        // The picture lies under the window's title bar.
+        const QPoint at = form.picture1()->mapTo(&form, QPoint(0, 0));
+        if (!sameVisiblePixels(shown, at, form.picture1()->picture().toImage())) {
             std::fprintf(stderr, "screen_check: after tick %ld the window does not show frame %d\n",
                          checked + 1, form.state.l);
             std::_Exit(1);

@@ -2,10 +2,11 @@
 //
 //   x11_watch startup <frame.bmp> <next frame.bmp or -> <program> [arguments...]
 //     Starts the program and, whenever it has drawn on a window of its own, takes a screenshot of
-//     that window, until one shows the frame's visible 277 x 522 pixels (or those of the frame
-//     after it: see watchStartup). Prints startup_ms, from just before the exec to the drawing that
-//     put the frame on screen, and rss_kb, the program's resident memory a moment later. Then ends
-//     the program. Exits with 3 when the frame was not seen within 5 s.
+//     that window, until one shows the frame's visible 277 x 522 pixels where the window shows its
+//     picture (see pictureAt), or those of the frame after it (see watchStartup). Prints
+//     startup_ms, from just before the exec to the drawing that put the frame on screen, and
+//     rss_kb, the program's resident memory a moment later. Then ends the program. Exits with 3
+//     when the frame was not seen within 5 s.
 //
 //   x11_watch frames <warm-up seconds> <seconds> <program> [arguments...]
 //     Starts the program, waits for its window and the warm-up, then adds up for the given
@@ -201,13 +202,30 @@ bench::Pixels readFrame(const char* path) {
     return bench::decodeBmp1(bmp.data(), bmp.size(), visibleWidth, visibleHeight);
 }
 
-// The window's top-left 277 x 522 pixels as black and white; empty if it cannot be read.
-std::vector<bool> screenshot(xcb_window_t window) {
-    xcb_get_image_reply_t* image =
-        xcb_get_image_reply(connection,
-                            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
-                                          visibleWidth, visibleHeight, ~0u),
-                            nullptr);
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+// Where a window of this size shows the picture. The program's window is two pixels wider than
+// the picture: a border line around its own title bar and the picture under the bar. The other
+// programs watched show the picture at their top-left corner.
+Point pictureAt(Geometry window) {
+    if (window.width == visibleWidth + 2) {
+        return {1, window.height - 1 - visibleHeight};
+    }
+    return {0, 0};
+}
+
+// The 277 x 522 pixels of the picture in the window as black and white; empty if they cannot be
+// read.
+std::vector<bool> screenshot(xcb_window_t window, Point at) {
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        connection,
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window,
+                      static_cast<std::int16_t>(at.x), static_cast<std::int16_t>(at.y),
+                      visibleWidth, visibleHeight, ~0u),
+        nullptr);
     std::vector<bool> white;
     if (image == nullptr) {
         return white;
@@ -267,7 +285,7 @@ int watchStartup(const char* framePath, const char* nextPath, char** command) {
             if (geometry.width < visibleWidth || geometry.height < visibleHeight) {
                 continue;
             }
-            const std::vector<bool> shot = screenshot(window);
+            const std::vector<bool> shot = screenshot(window, pictureAt(geometry));
             if (same(shot, frame) || (hasNext && same(shot, next))) {
                 usleep(300'000); // settled into its loop
                 std::printf("startup_ms=%.1f\n", drawnSince);

@@ -3,11 +3,11 @@
 #include "EmbeddedFrames.h"
 #include "EmbeddedIcon.h"
 #include "Keyboard.h"
-#include "MotifHints.h"
 #include "Mouse.h"
 #include "Picture1.h"
 #include "Tick.h"
 #include "TitleBar.h"
+#include "X11Desktop.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -43,7 +43,7 @@ QIcon programIcon() {
 // The character code of ESC, which ends the program wherever it comes.
 constexpr char16_t escape = 27;
 
-// The line around a window that draws its own title bar, in pixels.
+// The line around the window, title bar and all, in pixels.
 constexpr int borderWidth = 1;
 
 bool onWayland() {
@@ -51,30 +51,25 @@ bool onWayland() {
 }
 } // namespace
 
-// An X11 window manager draws the title bar and the border from the hints Vantrel publishes (see
-// MotifHints.h). Wayland compositors differ: weston and GNOME's draw no frame at all, KDE's draws
-// one with a close button the program cannot take away, sway draws a title bar without buttons.
-// Rather than guess which one runs, Vantrel draws its own title bar on every Wayland desktop and
-// keeps both other frames away: Qt draws no frame for a frameless window, and it then never uses
-// the compositor's decoration protocol (xdg-decoration), whose rule is that a window that does not
-// ask for the compositor's frame decorates itself. So every compositor shows one title bar, the
-// same one, with the whole title and no buttons.
-Form1::TitleBarSource Form1::titleBarForPlatform() {
-    return onWayland() ? TitleBarSource::own : TitleBarSource::desktop;
-}
-
-Form1::Form1(std::function<void()> endProgram, TitleBarSource titleBarSource)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+// Vantrel draws its own title bar and border on every desktop, and asks for no frame of the
+// desktop's: window managers and compositors differ too much in what they draw from hints alone.
+// Some X11 window managers add buttons whatever the hints say, or cut the title to fit their own
+// font; on Wayland, weston and GNOME's compositor draw no frame at all, KDE's draws one with a
+// close button, sway one without. A frameless window gets none of those: on X11 the window manager
+// is told so (see X11Desktop.h), and on Wayland Qt draws no frame of its own and never uses the
+// compositor's decoration protocol (xdg-decoration), whose rule is that a window that does not ask
+// for the compositor's frame decorates itself. So every desktop shows one title bar, the same one,
+// with the whole title and no buttons.
+Form1::Form1(std::function<void()> endProgram)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::CustomizeWindowHint),
       endProgram_(std::move(endProgram)), clientArea_(new QWidget(this)),
-      picture1_(new Picture1(clientArea_)) {
+      picture1_(new Picture1(clientArea_)), titleBar_(new TitleBar(this)) {
     setObjectName("Form1");
     setWindowTitle(title);
     clientArea_->setObjectName("clientArea");
-    clientArea_->setGeometry(0, 0, clientWidth, clientHeight);
-    setFixedSize(clientWidth, clientHeight);
-    if (titleBarSource == TitleBarSource::own) {
-        frameWithOwnTitleBar();
-    }
+    clientArea_->resize(clientWidth, clientHeight);
+    fitFrameToTitleBar();
+    connect(titleBar_, &TitleBar::fontChanged, this, &Form1::fitFrameToTitleBar);
     sendsOnlyOnWake_ = onWayland();
 
     // Hidden, inert holders at the top-left corner that carry the pictures; the frame table shares
@@ -103,11 +98,10 @@ Form1::Form1(std::function<void()> endProgram, TitleBarSource titleBarSource)
 
 Form1::~Form1() = default;
 
-// The window becomes the whole frame: a border line, the title bar along the top, and the client
-// area under it, still 277 x 522 with the picture unscaled at its top-left corner.
-void Form1::frameWithOwnTitleBar() {
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    titleBar_ = new TitleBar(this);
+// The window is the whole frame: a border line, the title bar along the top, and the client area
+// under it, still 277 x 522 with the picture unscaled at its top-left corner. The bar is as tall
+// as its font needs, so a change of font moves the client area and resizes the window.
+void Form1::fitFrameToTitleBar() {
     const int titleHeight = titleBar_->heightForWidth(clientWidth);
     titleBar_->setGeometry(borderWidth, borderWidth, clientWidth, titleHeight);
     clientArea_->move(borderWidth, borderWidth + titleHeight);
@@ -234,9 +228,6 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Form1::paintEvent(QPaintEvent*) {
-    if (titleBar_ == nullptr) {
-        return; // the desktop draws the border
-    }
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::Dark));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -26,13 +26,8 @@ class Form1 : public QWidget {
     static constexpr int clientHeight = 522;
     static inline const QString title = QStringLiteral("Vantrel  SpaceBar+-/*mouse,. ESC");
 
-    // Who draws the title bar: the desktop, from the hints Vantrel gives it, or Vantrel itself.
-    enum class TitleBarSource { desktop, own };
-    static TitleBarSource titleBarForPlatform();
-
     // `endProgram` ends the process; tests give their own to see where the program ended.
-    explicit Form1(std::function<void()> endProgram = defaultEnd,
-                   TitleBarSource titleBarSource = titleBarForPlatform());
+    explicit Form1(std::function<void()> endProgram = defaultEnd);
     ~Form1() override;
 
     AnimationState state;
@@ -40,7 +35,7 @@ class Form1 : public QWidget {
     Picture1* picture1() const { return picture1_; }
     // True once the animation loop has begun: the frames are loaded and start() has run.
     bool animationStarted() const { return state.updo == 1; }
-    // Vantrel's own title bar, or null where the desktop draws it.
+    // The title bar Vantrel draws itself, on every desktop.
     TitleBar* titleBar() const { return titleBar_; }
 
     // Shows frame 0 at once (unless the window's first exposure already has) and fills the frame
@@ -73,14 +68,14 @@ class Form1 : public QWidget {
     void showFrame(int next);
     void keyPressed(char16_t code);
 
-    void frameWithOwnTitleBar();
+    void fitFrameToTitleBar();
     void sendFrameNow();
 
     std::function<void()> endProgram_;
     // The 277 x 522 pixels the picture shows through; it clips the taller picture area.
     QWidget* clientArea_;
     Picture1* picture1_;
-    TitleBar* titleBar_ = nullptr;
+    TitleBar* titleBar_;
     std::array<QLabel*, frameCount> images_{};
     FrameTable<QPixmap> frames;
     ChangeRegions changes_;

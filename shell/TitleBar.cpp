@@ -1,5 +1,7 @@
 #include "TitleBar.h"
 
+#include "X11Desktop.h"
+
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -10,8 +12,10 @@ namespace {
 // Room between the title and the bar's edges, in pixels.
 constexpr int horizontalPadding = 6;
 constexpr int verticalPadding = 4;
-// Below this the title is no longer worth reading; it is drawn at this size and cut instead.
+// Below this the title is no longer worth reading; it is drawn at this size and cut instead. The
+// smallest pixel size is about as small on a screen of 96 dots an inch.
 constexpr qreal smallestPointSize = 5;
+constexpr int smallestPixelSize = 7;
 } // namespace
 
 TitleBar::TitleBar(QWidget* parent) : QWidget(parent) {
@@ -29,9 +33,16 @@ QFont TitleBar::titleFont(int barWidth) const {
     QFont font = this->font();
     font.setBold(true);
     const int room = barWidth - 2 * horizontalPadding;
-    while (QFontMetrics(font).horizontalAdvance(title()) > room &&
-           font.pointSizeF() > smallestPointSize) {
-        font.setPointSizeF(std::max(smallestPointSize, font.pointSizeF() - 0.5));
+    const auto fits = [&] { return QFontMetrics(font).horizontalAdvance(title()) <= room; };
+    // A font sized in pixels has no point size (-1), and the other way round.
+    if (font.pointSizeF() > 0) {
+        while (!fits() && font.pointSizeF() > smallestPointSize) {
+            font.setPointSizeF(std::max(smallestPointSize, font.pointSizeF() - 0.5));
+        }
+    } else {
+        while (!fits() && font.pixelSize() > smallestPixelSize) {
+            font.setPixelSize(font.pixelSize() - 1);
+        }
     }
     return font;
 }
@@ -47,6 +58,9 @@ void TitleBar::changeEvent(QEvent* event) {
         update();
     }
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        emit fontChanged();
+    }
 }
 
 void TitleBar::paintEvent(QPaintEvent*) {
@@ -59,9 +73,15 @@ void TitleBar::paintEvent(QPaintEvent*) {
                      Qt::AlignCenter | Qt::TextSingleLine, title());
 }
 
+// The window manager or the compositor moves the window from here on, until the button is
+// released; the window itself never learns where it is. The press is handled only in the event
+// pass after the pause it came in, so by now the button may be up again. A move started then would
+// wait for a release that has already been, and some window managers would keep the window on the
+// pointer, and the keyboard to themselves, until the next click: a move starts only while the
+// button is still down.
 void TitleBar::mousePressEvent(QMouseEvent* event) {
-    // The compositor moves the window from here on; the window itself never learns where it is.
-    if (event->button() == Qt::LeftButton && window()->windowHandle() != nullptr) {
+    if (event->button() == Qt::LeftButton && window()->windowHandle() != nullptr &&
+        leftButtonDownNow()) {
         window()->windowHandle()->startSystemMove();
     }
     event->accept();

@@ -3,9 +3,9 @@
 #include <QFont>
 #include <QWidget>
 
-// The title bar Vantrel draws itself on desktops that draw none it can use (see Form1): the
-// window's whole title in the palette's title colours, and nothing else. It has no buttons and
-// no menu; dragging it moves the window, and no click on it reaches the picture area.
+// The title bar Vantrel draws itself on every desktop (see Form1): the window's whole title in the
+// palette's title colours, and nothing else. It has no buttons and no menu; dragging it moves the
+// window, and no click on it reaches the picture area.
 class TitleBar : public QWidget {
     Q_OBJECT
 
@@ -14,9 +14,14 @@ class TitleBar : public QWidget {
 
     // The widget's font in bold, made smaller where needed so that the whole title fits a bar of
     // `barWidth` pixels: a title bar that cut the title would hide some of the controls it lists.
+    // A font sized in points shrinks by half points, one sized in pixels by pixels.
     QFont titleFont(int barWidth) const;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int barWidth) const override;
+
+  signals:
+    // The bar's font has changed, and with it the height the bar needs (heightForWidth).
+    void fontChanged();
 
   protected:
     void changeEvent(QEvent* event) override;

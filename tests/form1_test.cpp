@@ -110,13 +110,15 @@ class Form1Test : public ::testing::Test {
     }
 };
 
+// The window draws its own title bar (see title_bar_test.cpp), so it asks the desktop for no frame
+// and no buttons of its own, and keeps a fixed size around the 277 x 522 client area.
 TEST_F(Form1Test, WindowIsFixedSizeWithTitleAndNoWayToCloseItFromTheTitleBar) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Vantrel  SpaceBar+-/*mouse,. ESC"));
-    EXPECT_EQ(form.minimumSize(), QSize(277, 522));
-    EXPECT_EQ(form.maximumSize(), QSize(277, 522));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    EXPECT_EQ(form.size(), form.minimumSize());
+    EXPECT_EQ(picture.parentWidget()->size(), QSize(277, 522));
     const Qt::WindowFlags flags = form.windowFlags();
-    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
-    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
     for (Qt::WindowType button : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
                                   Qt::WindowMaximizeButtonHint, Qt::WindowSystemMenuHint}) {
         EXPECT_FALSE(flags.testFlag(button)) << button;

@@ -59,12 +59,12 @@ for key in minus KP_Subtract; do
 done
 
 echo "== mouse"
-xdotool mousemove --window "$window" 20 20 # fast, but stopped
+xdotool mousemove --window "$window" $(picture_point 20 20) # fast, but stopped
 frame=$(settled_frame 0.5)
 xdotool click 1 # scrub mode on
 sleep 0.5
 scrub() { # moves the pointer to $1,$2 and expects the frame $3 steps on
-    xdotool mousemove --window "$window" "$1" "$2"
+    xdotool mousemove --window "$window" $(picture_point "$1" "$2")
     frame=$(wrap $((frame + $3)))
     wait_for_frame "$frame"
     [[ $(settled_frame 0.4) == "$frame" ]] || fail "scrubbing to $1,$2 did not stop on $frame"
@@ -81,7 +81,7 @@ sleep 0.3
 changing || fail "+ did not start a run"
 xdotool click 1 # scrub mode on: runs on until the pointer moves
 changing || fail "entering scrub mode stopped the run by itself"
-xdotool mousemove --window "$window" 30 120
+xdotool mousemove --window "$window" $(picture_point 30 120)
 sleep 0.3
 changing && fail "the first scrub motion did not stop the run"
 xdotool click 1 # leaving scrub mode resumes the run
@@ -89,6 +89,6 @@ sleep 0.3
 changing || fail "leaving scrub mode did not resume the run"
 
 echo "== double-click"
-xdotool mousemove --window "$window" 100 100 click --repeat 2 --delay 80 1
+xdotool mousemove --window "$window" $(picture_point 100 100) click --repeat 2 --delay 80 1
 expect_exit 0
 echo "real controls: all passed"

@@ -49,10 +49,10 @@ while ((SECONDS < storm_until)); do
         ;;
     5)
         # Dragged out of the window, where positions run far past the picture's edges.
-        spaced_click mousemove --window "$window" 100 100 mousedown 1 \
+        spaced_click mousemove --window "$window" $(picture_point 100 100) mousedown 1 \
             mousemove 0 0 mousemove 799 699 mousemove 5 690 mouseup 1
         ;;
-    *) spaced_click mousemove --window "$window" $((RANDOM % 270)) $((RANDOM % 500)) click 1 ;;
+    *) spaced_click mousemove --window "$window" $(picture_point $((RANDOM % 270)) $((RANDOM % 500))) click 1 ;;
     esac
     events=$((events + 1))
     if [[ -z $rss_at_5 ]] && ((SECONDS >= storm_until - 15)); then rss_at_5=$(rss_kb); fi
@@ -67,9 +67,9 @@ echo "storm: $events bursts, memory grew by ${growth} kB after second 5"
 # Leave the program stopped, in normal mode, with the slow scrub-mode delay: then "+" must run
 # it forward at a pace the screenshots can follow.
 sleep 0.8
-xdotool mousemove --window "$window" 40 40 key slash
+xdotool mousemove --window "$window" $(picture_point 40 40) key slash
 stopped=$(settled_frame)
-xdotool mousemove --window "$window" 40 90
+xdotool mousemove --window "$window" $(picture_point 40 90)
 sleep 0.8
 if [[ $(shown_frame) != "$stopped" ]]; then
     spaced_click click 1 # a motion stepped the frame: scrub mode was on, turn it off
@@ -77,7 +77,7 @@ if [[ $(shown_frame) != "$stopped" ]]; then
 fi
 spaced_click click 1 # scrub mode on
 sleep 0.3
-xdotool mousemove --window "$window" 40 120 # fixes the delay at the scrub value
+xdotool mousemove --window "$window" $(picture_point 40 120) # fixes the delay at the scrub value
 sleep 0.8
 spaced_click click 1 # scrub mode off, the delay kept
 sleep 0.3

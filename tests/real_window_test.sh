@@ -6,12 +6,6 @@ VANTREL=$1
 source "$(dirname "$0")/x_session.sh"
 learn_frames
 
-expect_property() {
-    local name=$1 expected=$2 actual
-    actual=$(xprop -id "$window" "$name")
-    [[ $actual == "$expected" ]] || fail "$name is '$actual', expected '$expected'"
-}
-
 # The frames seen over $1 seconds, each listed once when it first appears.
 frames_seen() {
     local last="" frame
@@ -43,17 +37,22 @@ expect_running_from_start() {
     echo "start-up frames: $seen"
 }
 
+# The window as the window manager is told of it: the exact title, for taskbars and window
+# switchers; no frame (Vantrel draws its own title bar and border) and only the move function; a
+# plain normal window; and a fixed size, the title bar's height and 524 rows (start_vantrel found
+# the bar from the window's size).
 echo "== with a window manager"
 start_x_server --window-manager
 start_vantrel
 expect_property WM_NAME 'WM_NAME(STRING) = "Vantrel  SpaceBar+-/*mouse,. ESC"'
-expect_property _MOTIF_WM_HINTS '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x4, 0xa, 0x0, 0x0'
+expect_property _NET_WM_NAME '_NET_WM_NAME(UTF8_STRING) = "Vantrel  SpaceBar+-/*mouse,. ESC"'
+expect_property _MOTIF_WM_HINTS '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x4, 0x0, 0x0, 0x0'
+expect_property _NET_WM_WINDOW_TYPE '_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL'
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)
-grep -q 'program specified minimum size: 277 by 522' <<<"$hints" || fail "minimum size: $hints"
-grep -q 'program specified maximum size: 277 by 522' <<<"$hints" || fail "maximum size: $hints"
-geometry=$(xwininfo -id "$window")
-grep -q 'Width: 277' <<<"$geometry" && grep -q 'Height: 522' <<<"$geometry" ||
-    fail "client area: $geometry"
+size="279 by $((title_height + 524))"
+grep -q "program specified minimum size: $size" <<<"$hints" || fail "minimum size: $hints"
+grep -q "program specified maximum size: $size" <<<"$hints" || fail "maximum size: $hints"
+echo "title bar: $title_height pixels high"
 expect_running_from_start
 xdotool windowfocus --sync "$window"
 xdotool key Escape
@@ -78,7 +77,7 @@ shown=$(settled_frame 0.5)
 # The same while it runs at full speed, the pointer at the picture's top-left corner: the ticks
 # after the window comes back change only what differs from the frame before, so an older
 # picture put back would stay on screen mixed with the new frames.
-xdotool mousemove --window "$window" 2 2 key plus
+xdotool mousemove --window "$window" $(picture_point 2 2) key plus
 sleep 0.3
 for _ in 1 2 3; do
     xdotool windowminimize --sync "$window"
@@ -104,7 +103,7 @@ stop_x_session
 echo "== double-click"
 start_x_server --window-manager
 start_vantrel
-xdotool mousemove --window "$window" 100 100 click --repeat 2 --delay 80 1
+xdotool mousemove --window "$window" $(picture_point 100 100) click --repeat 2 --delay 80 1
 expect_exit 0
 stop_x_session
 

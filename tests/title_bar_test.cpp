@@ -6,14 +6,15 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
-// The real window as Wayland desktops get it: Vantrel's own title bar over the picture area.
+// The real window as every desktop gets it: Vantrel's own title bar over the picture area.
 class OwnTitleBarTest : public ::testing::Test {
   protected:
-    Form1 form{[this] { ++ends; }, Form1::TitleBarSource::own};
+    Form1 form{[this] { ++ends; }};
     TitleBar& titleBar = *form.titleBar();
     Picture1& picture = *form.picture1();
     int ends = 0;
@@ -59,6 +60,33 @@ TEST_F(OwnTitleBarTest, WindowIsTheTitleBarAndThePictureInABorderLine) {
     EXPECT_EQ(picture.parentWidget()->size(), QSize(277, 522));
     EXPECT_EQ(form.focusWidget(), &picture);
     EXPECT_EQ(titleBar.focusPolicy(), Qt::NoFocus);
+}
+
+// The bar is as tall as the font it is drawn in needs, whatever the desktop's font, and when that
+// font changes while the program runs, the window follows: the picture area stays right under the
+// bar, 277 x 522 and unscaled, and the window keeps a fixed size that holds both.
+TEST_F(OwnTitleBarTest, WindowFollowsTheTitleBarWhenTheApplicationFontChanges) {
+    const QFont desktopFont = QApplication::font();
+    QFont font = desktopFont;
+    int lastHeight = 0;
+    for (const qreal pointSize : {6.0, 16.0}) {
+        font.setPointSizeF(pointSize);
+        QApplication::setFont(font);
+        QApplication::processEvents(); // where the new font reaches the window
+        const int height = titleHeight();
+        EXPECT_GT(height, lastHeight) << pointSize << " pt: the bar did not follow the font";
+        EXPECT_GE(height, QFontMetrics(titleBar.titleFont(277)).height())
+            << pointSize << " pt: the title is clipped";
+        EXPECT_EQ(titleBar.geometry(), QRect(1, 1, 277, height)) << pointSize << " pt";
+        EXPECT_EQ(picture.mapTo(&form, QPoint(0, 0)), QPoint(1, 1 + height)) << pointSize << " pt";
+        EXPECT_EQ(picture.parentWidget()->geometry(), QRect(1, 1 + height, 277, 522))
+            << pointSize << " pt";
+        EXPECT_EQ(form.size(), QSize(1 + 277 + 1, 1 + height + 522 + 1)) << pointSize << " pt";
+        EXPECT_EQ(form.minimumSize(), form.size()) << pointSize << " pt";
+        EXPECT_EQ(form.maximumSize(), form.size()) << pointSize << " pt";
+        lastHeight = height;
+    }
+    QApplication::setFont(desktopFont);
 }
 
 TEST_F(OwnTitleBarTest, TitleBarHasNoButtonsAndNoMenu) {
@@ -112,23 +140,35 @@ TEST_F(OwnTitleBarTest, ClicksAndDoubleClicksOnTheTitleBarAreNotClicksOnThePictu
     EXPECT_EQ(form.state.nm, 1);
 }
 
-// However large the desktop's font, the whole title shows: a cut title would hide controls.
+// However large the desktop's font, the whole title shows: a cut title would hide controls. A font
+// may be sized in points or in pixels; either shrinks.
 TEST_F(OwnTitleBarTest, TitleIsWholeWhateverTheFont) {
     struct Case {
         const char* font;
-        qreal pointSize;
+        qreal pointSize; // or, where 0, the pixel size
+        int pixelSize;
     };
-    const Case cases[] = {{"small", 7}, {"usual", 10}, {"large", 16}, {"huge", 40}};
+    const Case cases[] = {{"small", 7, 0}, {"usual", 10, 0},           {"large", 16, 0},
+                          {"huge", 40, 0}, {"usual in pixels", 0, 13}, {"huge in pixels", 0, 50}};
     for (const Case& c : cases) {
         QFont font = titleBar.font();
-        font.setPointSizeF(c.pointSize);
+        if (c.pointSize > 0) {
+            font.setPointSizeF(c.pointSize);
+        } else {
+            font.setPixelSize(c.pixelSize);
+        }
         titleBar.setFont(font);
         const QFont titleFont = titleBar.titleFont(277);
         EXPECT_LE(QFontMetrics(titleFont).horizontalAdvance(Form1::title), 277 - 2 * 6) << c.font;
-        EXPECT_LE(titleFont.pointSizeF(), c.pointSize) << c.font;
+        if (c.pointSize > 0) {
+            EXPECT_LE(titleFont.pointSizeF(), c.pointSize) << c.font;
+        } else {
+            EXPECT_LE(titleFont.pixelSize(), c.pixelSize) << c.font;
+        }
         const DrawnBar drawn = draw(titleBar);
         EXPECT_GE(drawn.text.left(), 1) << c.font << ": title cut at the left";
         EXPECT_LE(drawn.text.right(), 275) << c.font << ": title cut at the right";
+        EXPECT_LE(drawn.text.bottom(), titleBar.height() - 1) << c.font << ": title cut below";
         // The title is drawn whole, not shortened to fit: as wide as the full title in that font.
         EXPECT_NEAR(drawn.text.width(), QFontMetrics(titleFont).boundingRect(Form1::title).width(),
                     3)
@@ -136,13 +176,46 @@ TEST_F(OwnTitleBarTest, TitleIsWholeWhateverTheFont) {
     }
 }
 
-TEST(DesktopTitleBarTest, X11AndOtherPlatformsKeepTheDesktopsTitleBar) {
-    Form1 form{[] {}, Form1::TitleBarSource::desktop};
-    EXPECT_EQ(form.titleBar(), nullptr);
-    EXPECT_EQ(form.size(), QSize(277, 522));
-    EXPECT_EQ(form.picture1()->mapTo(&form, QPoint(0, 0)), QPoint(0, 0));
-    EXPECT_FALSE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_EQ(Form1::titleBarForPlatform(), Form1::TitleBarSource::desktop) << "offscreen";
+// The bar is drawn in the desktop palette's colours for an active window while its window is
+// active, and in those for an inactive one otherwise. A plain window holds the bar here: the
+// program's own window starts its animation once it is shown.
+TEST(TitleBarColoursTest, FollowTheWindowsActivation) {
+    QPalette palette;
+    palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0x20, 0x60, 0xc0));
+    palette.setColor(QPalette::Active, QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0xd0, 0xd0, 0xd0));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+    QWidget window;
+    window.setWindowTitle(Form1::title);
+    window.setPalette(palette);
+    TitleBar titleBar(&window);
+    titleBar.setGeometry(0, 0, 277, titleBar.heightForWidth(277));
+    QWidget other;
+    struct Case {
+        const char* state;
+        QWidget* active;
+        QPalette::ColorGroup group;
+    };
+    const Case cases[] = {{"active", &window, QPalette::Active},
+                          {"inactive", &other, QPalette::Inactive}};
+    window.show();
+    other.show();
+    for (const Case& c : cases) {
+        c.active->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c.active)) << c.state;
+        const DrawnBar drawn = draw(titleBar);
+        EXPECT_EQ(QColor(drawn.bar), palette.color(c.group, QPalette::Highlight)) << c.state;
+        ASSERT_FALSE(drawn.text.isEmpty()) << c.state;
+        // The title is drawn in the text colour, its edges smoothed towards the bar.
+        bool hasTextColour = false;
+        for (int y = drawn.text.top(); y <= drawn.text.bottom(); ++y) {
+            for (int x = drawn.text.left(); x <= drawn.text.right(); ++x) {
+                hasTextColour |= QColor(drawn.image.pixel(x, y)) ==
+                                 palette.color(c.group, QPalette::HighlightedText);
+            }
+        }
+        EXPECT_TRUE(hasTextColour) << c.state << ": the title is not in the palette's text colour";
+    }
 }
 
 } // namespace

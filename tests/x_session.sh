@@ -1,20 +1,27 @@
 # One X session for the tests and the benchmarks that run the built program in a real X server:
-# an Xvfb server of its own, metacity on it when asked for, and the program started on it. Source
-# it, then call start_x_server [--window-manager] and start_vantrel. Everything started here is
-# stopped on exit, newest first, and waited for until it has ended; nothing else is touched.
+# an Xvfb server of its own, a window manager on it when asked for (metacity unless another is
+# named: openbox, icewm or xfwm4), and the program started on it. Source it, then call
+# start_x_server [--window-manager [name]] and start_vantrel. Everything started here is stopped on
+# exit, newest first, and waited for until it has ended; nothing else is touched.
 #   VANTREL  the built binary; learn_frames reads the frame pictures the build left beside it
 
 source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
 
-x_server=""       # this session's Xvfb
-x_depth=24        # the bits a pixel of its screen; a test may set another before it starts
-window_manager="" # its metacity, when one was asked for
+x_server=""            # this session's Xvfb
+x_depth=24             # the bits a pixel of its screen; a test may set another before it starts
+window_manager=""      # its window manager, when one was asked for
+window_manager_name="" # which one: metacity, openbox, icewm or xfwm4
+window_manager_log=""  # where what it says goes, for `said`
 window=""
+# Vantrel draws its own title bar on X11 too: inside a one-pixel border, the bar along the top and
+# the 277 x 522 picture under it. start_vantrel finds the bar's height in the window.
+title_height=""
+picture_crop="" # where the picture lies in the window, as ImageMagick's geometry
 
 # Stops the server, its window manager and the program, as on exit, to start anew.
 stop_x_session() {
     stop_started
-    x_server="" window_manager="" window=""
+    x_server="" window_manager="" window="" title_height="" picture_crop=""
 }
 
 # The server picks a free display itself and writes its number once it takes clients, so sessions
@@ -46,13 +53,44 @@ x_server_answered() {
     [[ -s $session_dir/display ]] || ! running "$x_server"
 }
 
-# metacity has taken over the screen once it names its own check window on the root window.
+# Each window manager, started on its own: no session, no panel, no settings daemon.
+start_window_manager_process() {
+    window_manager_log=$1
+    case $1 in
+    metacity) start_logged metacity --sm-disable --replace ;;
+    openbox | icewm) start_logged "$1" ;;
+    xfwm4)
+        # xfwm4 reads its settings over a session bus, here one of its own, whose settings service
+        # ends with the bus. dbus-run-session leaves the bus and xfwm4 running when it is stopped
+        # itself, so both are stopped by their own numbers, xfwm4 first. No accessibility bus.
+        start_logged dbus-run-session -- env NO_AT_BRIDGE=1 xfwm4 --compositor=off
+        window_manager_log=dbus-run-session
+        local session=$started_pid pid="" bus=""
+        for _ in $(seq 100); do
+            pid=$(pgrep -P "$session" -x xfwm4) && break
+            running "$session" || break
+            sleep 0.05
+        done
+        bus=$(pgrep -P "$session" -x dbus-daemon) && started+=("$bus")
+        [[ -n $pid ]] && started+=("$pid") && started_pid=$pid
+        ;;
+    *) fail "no window manager called '$1' here: metacity, openbox, icewm or xfwm4" ;;
+    esac
+}
+
+# The name each window manager gives itself on its check window.
+declare -A window_manager_says=([metacity]='"Metacity"' [openbox]='"Openbox"'
+    [icewm]='"IceWM ' [xfwm4]='"Xfwm4"')
+
+# The window manager has taken over the screen once it names its own check window on the root
+# window.
 try_window_manager() {
-    start_logged metacity --sm-disable --replace
+    window_manager_name=$1
+    start_window_manager_process "$1"
     window_manager=$started_pid
     wait_until 10 window_manager_settled || true
     window_manager_ready || {
-        session_error="metacity did not take over $DISPLAY; it said: $(said metacity)"
+        session_error="$1 did not take over $DISPLAY; it said: $(said "$window_manager_log")"
         return 1
     }
 }
@@ -62,20 +100,23 @@ window_manager_ready() {
     running "$window_manager" || return 1
     check=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null) || return 1
     [[ $check == *"window id # "* ]] &&
-        xprop -id "${check##* }" -notype _NET_WM_NAME 2>/dev/null | grep -q '"Metacity"'
+        xprop -id "${check##* }" -notype _NET_WM_NAME 2>/dev/null |
+        grep -qF "= ${window_manager_says[$window_manager_name]}"
 }
 
 window_manager_settled() {
     window_manager_ready || ! running "$window_manager"
 }
 
-# An X server, with metacity on it for --window-manager. A start that fails is reported with the
-# program's own words and tried once more; a second failure ends the test.
+# An X server, with a window manager on it for --window-manager: metacity, or the one named after
+# it. A start that fails is reported with the program's own words and tried once more; a second
+# failure ends the test.
 start_x_server() {
-    local attempt
+    local attempt manager=""
+    [[ ${1:-} == --window-manager ]] && manager=${2:-metacity}
     for attempt in 1 2; do
         session_error=""
-        if try_x_server && { [[ ${1:-} != --window-manager ]] || try_window_manager; }; then
+        if try_x_server && { [[ -z $manager ]] || try_window_manager "$manager"; }; then
             # Keep the pointer off the window until a test moves it there.
             xdotool mousemove 790 690
             return 0
@@ -87,7 +128,7 @@ start_x_server() {
 }
 
 # Starts the program and waits until its window is on screen, and managed when a window manager
-# runs.
+# runs. Then finds its title bar.
 start_vantrel() {
     "$VANTREL" 2>"$vantrel_log" &
     vantrel_pid=$!
@@ -98,8 +139,9 @@ start_vantrel() {
     wait_until 5 vantrel_window_viewable || fail "the Vantrel window was never mapped"
     if [[ -n $window_manager ]]; then
         wait_until 5 vantrel_window_managed ||
-            fail "metacity does not manage the Vantrel window; it said: $(said metacity)"
+            fail "$window_manager_name does not manage the Vantrel window; it said: $(said "$window_manager_log")"
     fi
+    find_title_bar
 }
 
 vantrel_window_found() {
@@ -111,17 +153,56 @@ vantrel_window_viewable() {
     xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'
 }
 
+# The window's property $1 is as xprop shows it in $2.
+expect_property() {
+    local name=$1 expected=$2 actual
+    actual=$(xprop -id "$window" "$name")
+    [[ $actual == "$expected" ]] || fail "$name is '$actual', expected '$expected'"
+}
+
 # A window manager marks each window it manages with WM_STATE.
 vantrel_window_managed() {
     xprop -id "$window" WM_STATE 2>/dev/null | grep -q 'window state'
 }
 
+# The window's size, as "width height".
+window_size() {
+    xwininfo -id "$window" | sed -n 's/^ *Width: *//p; s/^ *Height: *//p' | paste -sd ' '
+}
+
+# The title bar's height, from the window's size: 277 pixels wide with a border line each side, and
+# as tall as the bar and the 522 rows of the picture with a border line above and below.
+find_title_bar() {
+    local width height
+    read -r width height < <(window_size)
+    [[ $width -eq 279 ]] || fail "window $width pixels wide, expected 277 and a border line each side"
+    title_height=$((height - 522 - 2))
+    ((title_height >= 12 && title_height <= 60)) || fail "no title bar: window $width x $height"
+    picture_crop=277x522+1+$((1 + title_height))
+}
+
+# A point of the picture area, $1 $2 in its pixels, as a point of the window for xdotool.
+picture_point() {
+    echo "$((1 + $1)) $((1 + title_height + $2))"
+}
+
+# The middle of the title bar, as a point of the window.
+title_bar_point() {
+    echo "139 $((1 + title_height / 2))"
+}
+
+# The index of the frame that the image $1 shows at $2 (an ImageMagick crop; where the picture lies
+# in the window unless given), or ? for anything else.
+frame_in() {
+    local fingerprint
+    fingerprint=$(convert "$1" -crop "${2:-$picture_crop}" +repage -threshold 50% -depth 1 gray:- |
+        md5sum | cut -c1-32)
+    echo "${frame_of_fingerprint[$fingerprint]:-?}"
+}
+
 # The index of the frame the window shows now, or ? for anything else.
 shown_frame() {
-    local fingerprint
-    fingerprint=$(import -window "$window" png:- 2>/dev/null |
-        convert png:- -crop 277x522+0+0 +repage -threshold 50% -depth 1 gray:- | md5sum | cut -c1-32)
-    echo "${frame_of_fingerprint[$fingerprint]:-?}"
+    import -window "$window" png:- 2>/dev/null | frame_in png:-
 }
 
 # Waits until the window shows frame $1. A frame a tick or two away comes within a second on an

@@ -17,11 +17,14 @@ stop_x_session
 running "$server" && fail "Xvfb still runs after the session stopped"
 xdpyinfo -display "$display" >/dev/null 2>&1 && fail "$display still answers after the session stopped"
 
-echo "== the window manager manages the window"
-start_x_server --window-manager
-start_vantrel
-xprop -id "$window" WM_STATE | grep -q 'window state: Normal' || fail "the window is not managed"
-stop_x_session
+for manager in metacity openbox icewm; do
+    echo "== $manager manages the window"
+    start_x_server --window-manager "$manager"
+    start_vantrel
+    xprop -id "$window" WM_STATE | grep -q 'window state: Normal' || fail "the window is not managed"
+    running "$window_manager" || fail "$manager is not running"
+    stop_x_session
+done
 
 echo "== no window manager to be had"
 # Every command but metacity, as if it were not installed.
@@ -38,4 +41,10 @@ output=$(PATH=$tools bash -c 'VANTREL=$1; source "$2"; start_x_server --window-m
 grep -q 'FAIL: metacity did not take over .*metacity: .*not found' <<<"$output" ||
     fail "the failure does not say what went wrong: $output"
 [[ $(grep -c 'attempt' <<<"$output") -eq 2 ]] || fail "not tried exactly twice: $output"
+echo "== a window manager the session does not know"
+status=0
+output=$(bash -c 'VANTREL=$1; source "$2"; start_x_server --window-manager twm; echo started' \
+    bash "$VANTREL" "$(dirname "$0")/x_session.sh" 2>&1) || status=$?
+[[ $status -ne 0 && $output != *started* ]] || fail "the session started with an unknown window manager: $output"
+grep -q "FAIL: no window manager called 'twm'" <<<"$output" || fail "the failure does not say why: $output"
 echo "x session: all passed"
