@@ -67,6 +67,35 @@ expect_own_title_bar() {
     [[ $(colours_in "$1" "$border_crop") -eq 1 ]] || fail "no plain border line above the title bar"
 }
 
+now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
+
+# Stops the running animation with "/" and sets frame to the frame it stopped on. A tick is as long
+# as the longest a frame stays while it runs (a busy machine stretches the pause), and the
+# animation has stopped once one frame stays for three ticks.
+stop_animation() {
+    local last="" seen=0 changed=0 tick_ms=0 now deadline=$((SECONDS + 60))
+    while ((seen < 4 && SECONDS < deadline)); do
+        frame=$(shown_frame)
+        now=$(now_ms)
+        if [[ $frame != "$last" ]]; then
+            ((seen >= 2 && now - changed > tick_ms)) && tick_ms=$((now - changed))
+            seen=$((seen + 1)) changed=$now last=$frame
+        fi
+    done
+    ((seen == 4)) || fail "the animation does not run: it shows $last"
+    xdotool key slash
+    while ((SECONDS < deadline)); do
+        frame=$(shown_frame)
+        now=$(now_ms)
+        if [[ $frame != "$last" ]]; then
+            changed=$now last=$frame
+        elif [[ $frame != "?" ]] && ((now - changed >= 3 * tick_ms)); then
+            return 0
+        fi
+    done
+    fail "the animation did not stop; it shows $last"
+}
+
 # Carries out the xdotool commands $@ on the window and then types "*", which steps the stopped
 # animation one frame on, and waits for that frame: by then the program has handled what the
 # commands did, in the same event pass or before.
@@ -94,9 +123,8 @@ if [[ -n ${VANTREL_SCREENSHOTS:-} ]]; then
     cp "$screen" "$VANTREL_SCREENSHOTS/$manager.png"
 fi
 echo "title bar: $title_height pixels high, picture at $screen_picture_crop on the screen"
-xdotool windowfocus --sync "$window" key slash
-frame=$(settled_frame)
-[[ $frame != "?" ]] || fail "the animation did not stop on a frame"
+xdotool windowfocus --sync "$window"
+stop_animation
 if [[ $manager == metacity ]]; then
     # metacity publishes what it lets the user do with the window.
     actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
