@@ -34,7 +34,7 @@ expect_run() {
 changing() {
     local first
     first=$(shown_frame)
-    sleep 0.4
+    program_sleep 0.4
     [[ $(shown_frame) != "$first" ]]
 }
 
@@ -62,7 +62,7 @@ echo "== mouse"
 xdotool mousemove --window "$window" $(picture_point 20 20) # fast, but stopped
 frame=$(settled_frame 0.5)
 xdotool click 1 # scrub mode on
-sleep 0.5
+program_sleep 0.5
 scrub() { # moves the pointer to $1,$2 and expects the frame $3 steps on
     xdotool mousemove --window "$window" $(picture_point "$1" "$2")
     frame=$(wrap $((frame + $3)))
@@ -77,15 +77,15 @@ xdotool click 1  # leave scrub mode: it was stopped, so it stays stopped
 [[ $(settled_frame 0.6) == "$frame" ]] || fail "leaving scrub mode from a stop started a run"
 
 xdotool key plus
-sleep 0.3
+program_sleep 0.3
 changing || fail "+ did not start a run"
 xdotool click 1 # scrub mode on: runs on until the pointer moves
 changing || fail "entering scrub mode stopped the run by itself"
 xdotool mousemove --window "$window" $(picture_point 30 120)
-sleep 0.3
+program_sleep 0.3
 changing && fail "the first scrub motion did not stop the run"
 xdotool click 1 # leaving scrub mode resumes the run
-sleep 0.3
+program_sleep 0.3
 changing || fail "leaving scrub mode did not resume the run"
 
 echo "== double-click"

@@ -58,12 +58,7 @@ colours_in() {
 # On the screen $1: Vantrel's title bar with the bar's own colour at both ends, where a frame's
 # buttons or window menu would be, and the title between them, under a plain border line.
 expect_own_title_bar() {
-    local end colours
-    for end in "8x${title_height}+0+0" "8x${title_height}+269+0"; do
-        colours=$(convert "$1" -crop "$title_crop" +repage -crop "$end" +repage -format '%k' info:)
-        [[ $colours -eq 1 ]] || fail "something at the end of the title bar ($end: $colours colours)"
-    done
-    (($(colours_in "$1" "$title_crop") > 2)) || fail "no title on the title bar"
+    expect_plain_title_bar "$1"
     [[ $(colours_in "$1" "$border_crop") -eq 1 ]] || fail "no plain border line above the title bar"
 }
 

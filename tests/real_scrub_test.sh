@@ -29,7 +29,7 @@ stopped_frame() {
     local first second
     for _ in $(seq 20); do
         first=$(shown_frame)
-        sleep 0.5
+        program_sleep 0.5
         second=$(shown_frame)
         if [[ $first == "$second" && $first != "?" ]]; then
             echo "$first"

@@ -78,7 +78,7 @@ shown=$(settled_frame 0.5)
 # after the window comes back change only what differs from the frame before, so an older
 # picture put back would stay on screen mixed with the new frames.
 xdotool mousemove --window "$window" $(picture_point 2 2) key plus
-sleep 0.3
+program_sleep 0.3
 for _ in 1 2 3; do
     xdotool windowminimize --sync "$window"
     xdotool windowactivate --sync "$window"

@@ -74,6 +74,29 @@ wait_until() {
     return 1
 }
 
+# The processor time the program has used so far, in the kernel's clock ticks: utime and stime,
+# the 14th and 15th fields of its stat, counted after the command name, which may hold spaces.
+program_time() {
+    local stat fields
+    stat=$(<"/proc/$vantrel_pid/stat") || return 1
+    read -ra fields <<<"${stat##*) }"
+    echo $((fields[11] + fields[12]))
+}
+
+# Waits until the program has had $1 more seconds of processor time, or has ended. Its pause is a
+# count of its own processor time, so this is a number of ticks however busy the machine is: by
+# the wall clock a tick takes longer when the program has to share its core.
+program_sleep() {
+    local hz target now deadline=$((SECONDS + 120))
+    hz=$(getconf CLK_TCK)
+    now=$(program_time) || return 0
+    target=$((now + $(awk -v s="$1" -v hz="$hz" 'BEGIN { printf "%d", s * hz + 0.5 }')))
+    while now=$(program_time) && ((now < target)); do
+        ((SECONDS < deadline)) || fail "the program had only $now of $target clock ticks in 120 s"
+        sleep 0.02
+    done
+}
+
 # Waits for the program to end and checks its exit status. The program reads its events between
 # pauses, so it ends within one pause: half a second at start-up speed on an idle machine, but a
 # pause is a busy count of the program's own processor time, and a busy machine stretches it.
@@ -98,4 +121,17 @@ learn_frames() {
             -crop 277x522+0+0 +repage -threshold 50% -depth 1 gray:- | md5sum | cut -c1-32)
         frame_of_fingerprint[$fingerprint]=$index
     done
+}
+
+# On the screenshot $1, Vantrel's title bar at $title_crop (an ImageMagick crop, $title_height
+# rows) has the bar's own colour at both ends, where a frame's buttons or window menu would be,
+# and the title between them.
+expect_plain_title_bar() {
+    local end colours
+    for end in "8x${title_height}+0+0" "8x${title_height}+269+0"; do
+        colours=$(convert "$1" -crop "$title_crop" +repage -crop "$end" +repage -format '%k' info:)
+        [[ $colours -eq 1 ]] || fail "something at the end of the title bar ($end: $colours colours)"
+    done
+    colours=$(convert "$1" -crop "$title_crop" +repage -format '%k' info:)
+    ((colours > 2)) || fail "no title on the title bar"
 }

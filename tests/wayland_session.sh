@@ -282,18 +282,6 @@ settled_frame() {
     fail "the animation did not stop; it shows $last"
 }
 
-# The title bar on the screenshot $1 has the bar's own colour at both ends, where a frame's
-# buttons or window menu would be, and the title between them.
-expect_plain_title_bar() {
-    local end colours
-    for end in "8x${title_height}+0+0" "8x${title_height}+269+0"; do
-        colours=$(convert "$1" -crop "$title_crop" +repage -crop "$end" +repage -format '%k' info:)
-        [[ $colours -eq 1 ]] || fail "something at the end of the title bar ($end: $colours colours)"
-    done
-    colours=$(convert "$1" -crop "$title_crop" +repage -format '%k' info:)
-    ((colours > 2)) || fail "no title on the title bar"
-}
-
 # Waits until the program (run with WAYLAND_DEBUG=1) has made $2 requests that match $1.
 wait_for_requests() {
     local pattern=$1 count=$2 made=0 deadline=$((SECONDS + 30))

@@ -221,8 +221,10 @@ frame_is() {
 }
 
 # The frame shown once the animation has settled (call it while stopped). There is nothing to
-# wait for but time: a stopped animation is one that shows no change for longer than a tick.
+# wait for but time: a stopped animation is one that shows no change for longer than a tick, and
+# $1 seconds (1.2 unless given) of the program's own processor time are more than two ticks at
+# start-up speed, however busy the machine.
 settled_frame() {
-    sleep "${1:-1.2}"
+    program_sleep "${1:-1.2}"
     shown_frame
 }
