@@ -1,24 +1,40 @@
-// The least a Qt Widgets program does to show frame 0 the way the program does: the frame's BMP
-// bytes built into the binary, decoded by Qt into a pixmap, shown unscaled at the top-left corner
-// of a fixed 277 x 522 window. Nothing else: no further frames, no icon, no animation. Its start-up
-// time and memory, watched from outside like the program's, are the floor the toolkit sets.
+// The least a Qt Widgets program does to show what the program shows at start-up: a frameless
+// window with a one-pixel border, the title in bold on a bar along its top, and frame 0 under it,
+// the frame's BMP bytes built into the binary, decoded by Qt into a pixmap and shown unscaled at
+// the top-left corner of a 277 x 522 area. Nothing else: no further frames, no icon, no
+// animation. Its start-up time and memory, watched from outside like the program's, are the floor
+// the toolkit sets.
 //   toolkit_floor    (under an X server: DISPLAY must be set)
 #include "EmbeddedFrames.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPixmap>
 
 int main(int, char** argv) {
     int argc = 1;
     QApplication application(argc, argv);
+    QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    window.setWindowTitle(QStringLiteral("Vantrel  SpaceBar+-/*mouse,. ESC"));
+
+    QLabel title(window.windowTitle(), &window);
+    QFont bold = title.font();
+    bold.setBold(true);
+    title.setFont(bold);
+    title.setAlignment(Qt::AlignCenter);
+    const int titleHeight = QFontMetrics(bold).height() + 8;
+    title.setGeometry(1, 1, 277, titleHeight);
+
     const auto bmp = frameBmp(0);
     QPixmap frame;
     frame.loadFromData(bmp.data(), static_cast<uint>(bmp.size()), "BMP");
-    QLabel window;
-    window.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    window.setPixmap(frame);
-    window.setFixedSize(277, 522);
+    QLabel picture(&window);
+    picture.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picture.setPixmap(frame);
+    picture.setGeometry(1, 1 + titleHeight, 277, 522);
+
+    window.setFixedSize(277 + 2, titleHeight + 522 + 2);
     window.show();
     return application.exec();
 }
