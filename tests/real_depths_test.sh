@@ -23,7 +23,7 @@ for x_depth in 16 30; do
         wait_for_frame "$frame"
     done
     # Full speed forward, then stopped: whatever frame it stops on is whole.
-    xdotool mousemove --window "$window" 2 2 key plus
+    xdotool mousemove --window "$window" $(picture_point 2 2) key plus
     sleep 0.5
     xdotool key slash
     [[ $(settled_frame) != "?" ]] || fail "at $x_depth bits, after running, no one frame is shown"
@@ -43,10 +43,12 @@ start_x_server --window-manager
 start_vantrel
 xdotool windowfocus --sync "$window"
 # At full speed, thousands of ticks a second; the program must neither die nor say so each time.
-xdotool mousemove --window "$window" 2 2
-sleep 1
+# Focus and the pointer are handled, and whatever Qt repaints for them tried, within the first
+# ticks; after them, thousands of ticks must add nothing.
+xdotool mousemove --window "$window" $(picture_point 2 2)
+program_sleep 1
 said_before=$(warnings)
-sleep 2
+program_sleep 2
 running "$vantrel_pid" || fail "at 8 bits the program died: $(tail -n 8 "$vantrel_log" | tr '\n' ' ')"
 [[ $(warnings) -eq $said_before ]] ||
     fail "at 8 bits every tick adds warnings: $said_before lines, then $(warnings)"
@@ -57,6 +59,6 @@ stop_x_session
 echo "== 8 bits a pixel: double-click"
 start_x_server --window-manager
 start_vantrel
-xdotool mousemove --window "$window" 100 100 click --repeat 2 --delay 80 1
+xdotool mousemove --window "$window" $(picture_point 100 100) click --repeat 2 --delay 80 1
 expect_exit 0
 echo "real depths: all passed"
