@@ -10,8 +10,8 @@ ChangeRegions::ChangeRegions(const std::array<QImage, frameCount>& frames) {
     }
 }
 
-// Rows a few apart share a band: a few more pixels to draw, but fewer pieces to draw and to send
-// to the X server.
+// Rows a few apart share a band: a few more pixels to paint, but fewer pieces to paint and for Qt
+// to hand to the window system.
 QRegion ChangeRegions::differences(const QImage& from, const QImage& to) {
     constexpr int mergedGap = 8;
     const int rowBytes = (from.width() + 7) / 8;

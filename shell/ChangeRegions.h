@@ -7,7 +7,7 @@
 #include <array>
 
 // Where each frame differs from each other one, worked out once when the frames are loaded, so
-// that a tick repaints, and sends to the X server, only the pixels that change on screen.
+// that a tick repaints, and Qt hands the window system, only the pixels that change on screen.
 class ChangeRegions {
   public:
     ChangeRegions() = default;
