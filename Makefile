@@ -26,8 +26,11 @@ configure:
 deps:
 	@scripts/install-deps
 
+# The program alone (with the frames and the icon it embeds), not the tests: the window comes up
+# in half the time on a fresh clone. `make test` builds the rest when it needs it.
 run: deps
-	@$(MAKE) --no-print-directory all
+	@$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target vantrel
 	./$(BUILD_DIR)/vantrel
 
 # Every test. The real-window tests need only the program, so they start as soon as it is built
