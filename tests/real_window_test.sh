@@ -4,36 +4,18 @@
 #   real_window_test.sh <vantrel binary>
 VANTREL=$1
 source "$(dirname "$0")/x_session.sh"
-learn_frames
 
-# The frames seen over $1 seconds, each listed once when it first appears.
-frames_seen() {
-    local last="" frame
-    for _ in $(seq $(($1 * 20))); do
-        frame=$(shown_frame)
-        if [[ $frame != "$last" ]]; then
-            printf '%s ' "$frame"
-            last=$frame
-        fi
-        sleep 0.05
-    done
-}
-
-# Runs forward from the start, one frame after another, at start-up speed: a frame every half
-# second on an idle machine, eight in 4 s. The pause is counted in the program's own processor
-# time, so a machine busy with other work stretches it; half that pace still passes.
+# Runs forward from the start, one frame after another, at start-up speed (about half a second of
+# the program's processor time a frame), for $1 frames. The first is frame 0, shown while the
+# others load, or frame 1 when the watch began later; a window not yet drawn may show none before
+# it. 25 frames, a whole turn and one more, show every frame and every step between two of them.
 expect_running_from_start() {
-    local seen first expected
-    seen=$(frames_seen 4)
-    read -ra frames <<<"$seen"
-    first=${frames[0]}
+    local count=$1 unknown seen first
+    program_wait_until 5 grep -qv '^?$' "$frames_log" || fail "the window shows no frame"
+    unknown=$(($(grep -n -m 1 -v '^?$' "$frames_log" | cut -d: -f1) - 1))
+    seen=$(expect_frames_forward "$count" "$unknown" $((count + 10)))
+    first=${seen%% *}
     [[ $first == 0 || $first == 1 ]] || fail "the animation began at frame $first ($seen)"
-    ((${#frames[@]} >= 4)) || fail "too few frames in 4 s at start-up speed: $seen"
-    expected=$first
-    for frame in "${frames[@]}"; do
-        [[ $frame == "$expected" ]] || fail "frames not one after another: $seen"
-        expected=$(((expected + 1) % 24))
-    done
     echo "start-up frames: $seen"
 }
 
@@ -53,7 +35,7 @@ size="279 by $((title_height + 524))"
 grep -q "program specified minimum size: $size" <<<"$hints" || fail "minimum size: $hints"
 grep -q "program specified maximum size: $size" <<<"$hints" || fail "maximum size: $hints"
 echo "title bar: $title_height pixels high"
-expect_running_from_start
+expect_running_from_start 25
 xdotool windowfocus --sync "$window"
 xdotool key Escape
 expect_exit 0
@@ -110,7 +92,7 @@ stop_x_session
 echo "== bare X server, no window manager"
 start_x_server
 start_vantrel
-expect_running_from_start
+expect_running_from_start 5
 xdotool windowfocus --sync "$window"
 xdotool key Escape
 expect_exit 0

@@ -83,16 +83,34 @@ program_time() {
     echo $((fields[11] + fields[12]))
 }
 
+# The program's processor time once it has had $1 more seconds of it, in clock ticks.
+program_time_after() {
+    local now
+    now=$(program_time) || return 1
+    echo $((now + $(awk -v s="$1" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%d", s * hz + 0.5 }')))
+}
+
 # Waits until the program has had $1 more seconds of processor time, or has ended. Its pause is a
 # count of its own processor time, so this is a number of ticks however busy the machine is: by
 # the wall clock a tick takes longer when the program has to share its core.
 program_sleep() {
-    local hz target now deadline=$((SECONDS + 120))
-    hz=$(getconf CLK_TCK)
-    now=$(program_time) || return 0
-    target=$((now + $(awk -v s="$1" -v hz="$hz" 'BEGIN { printf "%d", s * hz + 0.5 }')))
+    local target now deadline=$((SECONDS + 120))
+    target=$(program_time_after "$1") || return 0
     while now=$(program_time) && ((now < target)); do
         ((SECONDS < deadline)) || fail "the program had only $now of $target clock ticks in 120 s"
+        sleep 0.02
+    done
+}
+
+# Runs `$2...` every 20 ms until it succeeds, or until the program has had $1 more seconds of
+# processor time (or has ended, or stood still for two minutes); false then.
+program_wait_until() {
+    local seconds=$1 target now deadline=$((SECONDS + 120))
+    shift
+    target=$(program_time_after "$seconds") || return 1
+    while ! "$@"; do
+        now=$(program_time) && ((now < target && SECONDS < deadline)) ||
+            { "$@"; return; } # one last look: the program's last drawing may just have been read
         sleep 0.02
     done
 }

@@ -3,7 +3,8 @@
 # named: openbox, icewm or xfwm4), and the program started on it. Source it, then call
 # start_x_server [--window-manager [name]] and start_vantrel. Everything started here is stopped on
 # exit, newest first, and waited for until it has ended; nothing else is touched.
-#   VANTREL  the built binary; learn_frames reads the frame pictures the build left beside it
+#   VANTREL      the built binary; learn_frames reads the frame pictures the build left beside it
+#   FRAME_WATCH  tests/frame_watch.cpp as built; by default the one in the build folder of VANTREL
 
 source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
 
@@ -17,6 +18,8 @@ window=""
 # the 277 x 522 picture under it. start_vantrel finds the bar's height in the window.
 title_height=""
 picture_crop="" # where the picture lies in the window, as ImageMagick's geometry
+frame_watch=${FRAME_WATCH:-$(dirname "$VANTREL")/tests/frame_watch}
+frames_log=$session_dir/frames.log # what the window showed, a line each change (watch_frames)
 
 # Stops the server, its window manager and the program, as on exit, to start anew.
 stop_x_session() {
@@ -128,7 +131,7 @@ start_x_server() {
 }
 
 # Starts the program and waits until its window is on screen, and managed when a window manager
-# runs. Then finds its title bar.
+# runs. Then finds its title bar and follows what its picture shows.
 start_vantrel() {
     "$VANTREL" 2>"$vantrel_log" &
     vantrel_pid=$!
@@ -142,6 +145,24 @@ start_vantrel() {
             fail "$window_manager_name does not manage the Vantrel window; it said: $(said "$window_manager_log")"
     fi
     find_title_bar
+    # Qt has no pixel format to paint in on an 8-bit screen: there is no picture to follow.
+    ((x_depth == 8)) || watch_frames
+}
+
+# Follows the picture from outside with frame_watch, which reads it after every drawing the X
+# server reports and writes to $frames_log the frame it shows each time that changes (? for no
+# frame). So a check sees every frame the window shows, however slow a screenshot would be.
+watch_frames() {
+    : >"$frames_log"
+    "$frame_watch" "$window" >"$frames_log" 2>"$session_dir/frame_watch.log" &
+    started+=($!)
+    local watcher=$!
+    for _ in $(seq 200); do
+        [[ -s $frames_log ]] && return 0
+        running "$watcher" || break
+        sleep 0.05
+    done
+    fail "frame_watch does not follow the window; it said: $(said frame_watch)"
 }
 
 vantrel_window_found() {
@@ -202,22 +223,32 @@ frame_in() {
 
 # The index of the frame the window shows now, or ? for anything else.
 shown_frame() {
-    import -window "$window" png:- 2>/dev/null | frame_in png:-
+    tail -n 1 "$frames_log"
 }
 
-# Waits until the window shows frame $1. A frame a tick or two away comes within a second on an
-# idle machine; the time allowed is for a busy one, where every pause and every screenshot takes
-# longer. It is no test of speed: a wrong frame or a run the wrong way shows up as the frame
-# that never comes (a run the wrong way at start-up speed takes 11 s to come round).
+# How many pictures the window has shown so far: frames_after takes it to list what came after.
+frames_count() {
+    wc -l <"$frames_log"
+}
+
+# The frames the window showed after the first $1, on one line.
+frames_after() {
+    tail -n "+$(($1 + 1))" "$frames_log" | paste -sd ' '
+}
+
+# Waits until the window shows frame $1, or has shown it since this call began (a key's frame may
+# be gone again at full speed). A frame a tick or two away comes within about a second of the
+# program's own processor time, so the wait is counted in that time ($2 seconds of it, 6 unless
+# given): a busy machine only stretches it. A wrong frame or a run the wrong way shows up as the
+# frame that never comes (a run the wrong way at start-up speed takes 11 s to come round).
 wait_for_frame() {
-    local want=$1 seconds=${2:-6}
-    seen=""
-    wait_until "$seconds" frame_is "$want" || fail "expected frame $want, the window shows ${seen:-nothing}"
-}
-
-frame_is() {
-    seen=$(shown_frame)
-    [[ $seen == "$1" ]]
+    local want=$1 seconds=${2:-6} before
+    before=$(frames_count)
+    shows_frame_since() {
+        [[ $(shown_frame) == "$want" ]] || grep -qx -- "$want" < <(tail -n "+$((before + 1))" "$frames_log")
+    }
+    program_wait_until "$seconds" shows_frame_since ||
+        fail "expected frame $want, the window shows $(shown_frame) (since then: $(frames_after "$before"))"
 }
 
 # The frame shown once the animation has settled (call it while stopped). There is nothing to
@@ -227,4 +258,21 @@ frame_is() {
 settled_frame() {
     program_sleep "${1:-1.2}"
     shown_frame
+}
+
+# Waits until the window has shown $1 pictures after the first $2 (frames_count), and checks that
+# they are frames one after another, forward: none left out, none out of order. The wait is
+# counted in the program's processor time: $3 seconds of it.
+expect_frames_forward() {
+    local count=$1 before=$2 seconds=$3 seen frame expected=""
+    shown_enough() { (($(frames_count) - before >= count)); }
+    program_wait_until "$seconds" shown_enough ||
+        fail "only $(($(frames_count) - before)) of $count frames in $seconds s of the program's time: $(frames_after "$before")"
+    seen=$(frames_after "$before")
+    for frame in $seen; do
+        [[ -z $expected || $frame == "$expected" ]] || fail "frames not one after another: $seen"
+        [[ $frame != "?" ]] || fail "the window showed no frame: $seen"
+        expected=$(((frame + 1) % 24))
+    done
+    echo "$seen"
 }
