@@ -4,7 +4,6 @@
 #   real_controls_test.sh <vantrel binary>
 VANTREL=$1
 source "$(dirname "$0")/x_session.sh"
-learn_frames
 start_x_server --window-manager
 start_vantrel
 xdotool windowfocus --sync "$window"
@@ -31,11 +30,13 @@ expect_run() {
     wait_for_frame "$(wrap $((frame + 3 * direction)))"
 }
 
+# The window shows another frame within 0.4 s of the program's time: at the scrub-mode pace
+# (about 40 ms a tick) ten ticks.
 changing() {
-    local first
-    first=$(shown_frame)
+    local before
+    before=$(frames_count)
     program_sleep 0.4
-    [[ $(shown_frame) != "$first" ]]
+    (($(frames_count) > before))
 }
 
 echo "== keyboard"

@@ -6,7 +6,6 @@
 #   real_depths_test.sh <vantrel binary>
 VANTREL=$1
 source "$(dirname "$0")/x_session.sh"
-learn_frames
 
 for x_depth in 16 30; do
     echo "== $x_depth bits a pixel"
@@ -24,7 +23,7 @@ for x_depth in 16 30; do
     done
     # Full speed forward, then stopped: whatever frame it stops on is whole.
     xdotool mousemove --window "$window" $(picture_point 2 2) key plus
-    sleep 0.5
+    program_sleep 0.5
     xdotool key slash
     [[ $(settled_frame) != "?" ]] || fail "at $x_depth bits, after running, no one frame is shown"
     xdotool key Escape

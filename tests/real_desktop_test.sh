@@ -62,33 +62,16 @@ expect_own_title_bar() {
     [[ $(colours_in "$1" "$border_crop") -eq 1 ]] || fail "no plain border line above the title bar"
 }
 
-now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
-
-# Stops the running animation with "/" and sets frame to the frame it stopped on. A tick is as long
-# as the longest a frame stays while it runs (a busy machine stretches the pause), and the
-# animation has stopped once one frame stays for three ticks.
+# Stops the running animation with "/" once it has been seen to run, and sets frame to the frame
+# it stopped on.
 stop_animation() {
-    local last="" seen=0 changed=0 tick_ms=0 now deadline=$((SECONDS + 60))
-    while ((seen < 4 && SECONDS < deadline)); do
-        frame=$(shown_frame)
-        now=$(now_ms)
-        if [[ $frame != "$last" ]]; then
-            ((seen >= 2 && now - changed > tick_ms)) && tick_ms=$((now - changed))
-            seen=$((seen + 1)) changed=$now last=$frame
-        fi
-    done
-    ((seen == 4)) || fail "the animation does not run: it shows $last"
+    local before
+    before=$(frames_count)
+    running_on() { (($(frames_count) - before >= 3)); }
+    program_wait_until 5 running_on || fail "the animation does not run: $(frames_after "$before")"
     xdotool key slash
-    while ((SECONDS < deadline)); do
-        frame=$(shown_frame)
-        now=$(now_ms)
-        if [[ $frame != "$last" ]]; then
-            changed=$now last=$frame
-        elif [[ $frame != "?" ]] && ((now - changed >= 3 * tick_ms)); then
-            return 0
-        fi
-    done
-    fail "the animation did not stop; it shows $last"
+    frame=$(settled_frame)
+    [[ $frame != "?" ]] || fail "the animation stopped on no frame"
 }
 
 # Carries out the xdotool commands $@ on the window and then types "*", which steps the stopped
@@ -97,8 +80,7 @@ stop_animation() {
 then_step() {
     xdotool "$@" key asterisk
     frame=$(((frame + 1) % 24))
-    wait_until 10 frame_is "$frame" ||
-        fail "after '$*', * did not step to frame $frame: the window shows $seen"
+    wait_for_frame "$frame"
 }
 
 echo "== $manager: the window"

@@ -5,46 +5,38 @@
 #   real_scrub_test.sh <vantrel binary>
 VANTREL=$1
 source "$(dirname "$0")/x_session.sh"
-learn_frames
 start_x_server --window-manager
 start_vantrel
 xdotool windowfocus --sync "$window"
 
-# Frames change at every look once the pointer has set a fast pace (k is about 600 at 100, 40: a
-# tick well under a millisecond). At start-up pace a tick takes half a second or more, much longer
-# than five looks.
-changes_at_every_look() {
-    local last next
-    last=$(shown_frame)
-    for _ in 1 2 3 4 5; do
-        next=$(shown_frame)
-        [[ $next != "$last" ]] || return 1
-        last=$next
-    done
+# The animation runs fast once the pointer has set a fast pace (k is about 600 at 100, 40: a tick
+# well under a millisecond): many frames within 0.1 s of the program's time. At start-up pace a
+# tick takes half a second, and the window shows no more than one new frame in that time.
+runs_fast() {
+    local before
+    before=$(frames_count)
+    program_sleep 0.1
+    (($(frames_count) - before >= 5))
 }
 
-# The frame the animation has stopped on: the same at two looks half a second apart, many ticks
-# in scrub mode (about 40 ms each, a few times that on a busy machine).
+# The frame the animation has stopped on: no new picture for half a second of the program's time,
+# many ticks in scrub mode (about 40 ms each).
 stopped_frame() {
-    local first second
+    local before
     for _ in $(seq 20); do
-        first=$(shown_frame)
+        before=$(frames_count)
         program_sleep 0.5
-        second=$(shown_frame)
-        if [[ $first == "$second" && $first != "?" ]]; then
-            echo "$first"
+        if (($(frames_count) == before)) && [[ $(shown_frame) != "?" ]]; then
+            shown_frame
             return 0
         fi
     done
-    fail "the animation did not stop in scrub mode; it showed $first, then $second"
+    fail "the animation did not stop in scrub mode; it showed $(frames_after "$before")"
 }
 
 x=100 y=40
 xdotool mousemove --window "$window" "$x" "$y"
-for attempt in $(seq 20); do
-    changes_at_every_look && break
-    ((attempt < 20)) || fail "the pointer over the picture did not set a fast pace"
-done
+program_wait_until 2 runs_fast || fail "the pointer over the picture did not set a fast pace"
 xdotool click 1 # scrub mode on
 y=$((y + 10))
 xdotool mousemove --window "$window" "$x" "$y" # a step, and the animation stops

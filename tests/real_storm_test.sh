@@ -11,7 +11,6 @@ source "$(dirname "$0")/x_session.sh"
 seed=${VANTREL_STORM_SEED:-$(((RANDOM << 15) | RANDOM))}
 echo "storm seed: $seed"
 RANDOM=$seed
-learn_frames
 start_x_server --window-manager
 start_vantrel
 xdotool windowfocus --sync "$window"
@@ -24,6 +23,14 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 last_click=0
 spaced_click() {
     (($(now_ms) - last_click > 700)) || return 0
+    xdotool "$@"
+    last_click=$(now_ms)
+}
+
+# A click that is never the second of a double-click: made once 700 ms have passed.
+lone_click() {
+    local wait_ms=$((last_click + 700 - $(now_ms)))
+    ((wait_ms <= 0)) || sleep "$(awk -v ms="$wait_ms" 'BEGIN { print ms / 1000 }')"
     xdotool "$@"
     last_click=$(now_ms)
 }
@@ -58,40 +65,40 @@ while ((SECONDS < storm_until)); do
     if [[ -z $rss_at_5 ]] && ((SECONDS >= storm_until - 15)); then rss_at_5=$(rss_kb); fi
     kill -0 "$vantrel_pid" 2>/dev/null || fail "the program ended during the storm"
 done
-sleep 1
+program_sleep 1
 kill -0 "$vantrel_pid" 2>/dev/null || fail "the program ended after the storm"
 growth=$(($(rss_kb) - rss_at_5))
 echo "storm: $events bursts, memory grew by ${growth} kB after second 5"
 ((growth <= 5120)) || fail "memory grew by ${growth} kB"
 
 # Leave the program stopped, in normal mode, with the slow scrub-mode delay: then "+" must run
-# it forward at a pace the screenshots can follow.
-sleep 0.8
+# it forward, one frame after another. Each wait is in the program's processor time, well over a
+# tick at the scrub-mode pace (about 40 ms).
+program_sleep 0.8
 xdotool mousemove --window "$window" $(picture_point 40 40) key slash
 stopped=$(settled_frame)
 xdotool mousemove --window "$window" $(picture_point 40 90)
-sleep 0.8
+program_sleep 0.8
 if [[ $(shown_frame) != "$stopped" ]]; then
-    spaced_click click 1 # a motion stepped the frame: scrub mode was on, turn it off
-    sleep 0.8
+    lone_click click 1 # a motion stepped the frame: scrub mode was on, turn it off
+    program_sleep 0.8
 fi
-spaced_click click 1 # scrub mode on
-sleep 0.3
+lone_click click 1 # scrub mode on
+program_sleep 0.3
 xdotool mousemove --window "$window" $(picture_point 40 120) # fixes the delay at the scrub value
-sleep 0.8
-spaced_click click 1 # scrub mode off, the delay kept
-sleep 0.3
+program_sleep 0.8
+lone_click click 1 # scrub mode off, the delay kept
+program_sleep 0.3
+from=$(shown_frame)
+before=$(frames_count)
 xdotool key plus
-sleep 0.3
-previous=$(shown_frame)
-forward=0
-for _ in $(seq 12); do
-    current=$(shown_frame)
-    [[ $current != "?" && $previous != "?" ]] || fail "the window shows no frame"
-    step=$(((current - previous + 24) % 24))
-    ((step <= 8)) || fail "after + the frames went from $previous to $current"
-    forward=$((forward + step))
-    previous=$current
-done
-((forward > 0)) || fail "+ did not run the animation"
+# The key's own tick moves two frames on, every tick after it one.
+moved() { (($(frames_count) > before)); }
+program_wait_until 2 moved || fail "+ did not run the animation"
+first=$(frames_after "$before")
+first=${first%% *}
+seen=$(expect_frames_forward 12 "$((before + 1))" 3)
+[[ $from != "?" && $first == $(((from + 2) % 24)) && ${seen%% *} == $(((first + 1) % 24)) ]] ||
+    fail "after + the frames went from $from to $(frames_after "$before")"
+echo "after + from $from: $first $seen"
 echo "real storm: all passed"
