@@ -253,14 +253,9 @@ TEST(TitleBarDragWhileLoadingTest, APressStillHeldMovesTheWindowAndAClickDoesNot
             ++moves;
             EXPECT_EQ(pressedAt, titleBar.mapToGlobal(QPointF(at)));
         });
-        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            const bool isPress = type == QEvent::MouseButtonPress;
-            if (isPress || released) {
-                QApplication::postEvent(
-                    &titleBar,
-                    new QMouseEvent(type, at, titleBar.mapToGlobal(at), Qt::LeftButton,
-                                    isPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
-            }
+        postMouseEvent(titleBar, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        if (released) {
+            postMouseEvent(titleBar, QEvent::MouseButtonRelease, at, Qt::LeftButton);
         }
         form.load();
         EXPECT_EQ(moves, released ? 0 : 1) << (released ? "a click" : "a press held");
