@@ -77,15 +77,16 @@ void startSystemMove(QWindow& window, QPointF pressedAt) {
     // The message carries the press in the screen's own pixels; Qt scales its coordinates from
     // each screen's top-left corner, which it keeps.
     const QPointF corner = window.screen()->geometry().topLeft();
-    const QPoint root = (corner + (pressedAt - corner) * window.devicePixelRatio()).toPoint();
+    const QPoint pressOnRoot =
+        (corner + (pressedAt - corner) * window.devicePixelRatio()).toPoint();
     constexpr std::uint32_t move = 8, leftButton = 1, fromApplication = 1;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = static_cast<xcb_window_t>(window.winId());
     message.type = moveResizeAtom(connection);
-    message.data.data32[0] = static_cast<std::uint32_t>(root.x());
-    message.data.data32[1] = static_cast<std::uint32_t>(root.y());
+    message.data.data32[0] = static_cast<std::uint32_t>(pressOnRoot.x());
+    message.data.data32[1] = static_cast<std::uint32_t>(pressOnRoot.y());
     message.data.data32[2] = move;
     message.data.data32[3] = leftButton;
     message.data.data32[4] = fromApplication;

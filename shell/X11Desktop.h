@@ -4,7 +4,7 @@
 
 class QWindow;
 
-// What Vantrel tells an X11 window manager, on Qt's own connection.
+// What Vantrel tells the window manager: on X11 on Qt's own connection, elsewhere through Qt.
 
 // Asks the window manager for no frame at all (Vantrel draws its own title bar and border), and to
 // let the user only move the window: no close, minimize or maximize, no window menu, no resizing.
