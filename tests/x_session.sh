@@ -76,8 +76,9 @@ start_window_manager_process() {
         ;;
     kwin)
         # KDE's window manager, without compositing, as on a machine with no graphics hardware. It
-        # gets no session bus: given one, it starts a service for its global shortcuts that
-        # outlives the bus and ends only with the X server. It manages and moves windows without.
+        # gets no session bus: on the user's own it would claim the name of a KDE session's KWin,
+        # and on one of its own it starts a service for its global shortcuts that outlives the bus
+        # and ends only with the X server. It manages and moves windows without one.
         DBUS_SESSION_BUS_ADDRESS=unix:path=$session_dir/no-bus KWIN_COMPOSE=N \
             start_logged kwin_x11 --replace
         window_manager_log=kwin_x11
