@@ -9,7 +9,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 N ?= 30
 
-.PHONY: all configure run test test-real-window test-rest test-repeat test-xfwm4 sanitize bench deps install package clean
+.PHONY: all configure run test test-real-window test-rest test-repeat test-xfwm4 test-kwin sanitize bench deps install package clean
 
 all: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
@@ -68,6 +68,13 @@ test-repeat: deps
 test-xfwm4: deps
 	@$(MAKE) --no-print-directory all
 	tests/real_desktop_test.sh $(BUILD_DIR)/vantrel xfwm4
+
+# The same checks under KDE's window manager on X11, KWin. Not part of `make test`: its package
+# brings in some 700 others, so this target installs it itself.
+test-kwin:
+	@scripts/install-deps kwin-x11
+	@$(MAKE) --no-print-directory all
+	tests/real_desktop_test.sh $(BUILD_DIR)/vantrel kwin
 
 # The benchmarks, in a Release build of their own (tests left out), side by side on this machine:
 # one line per figure, each the median of several runs. See bench/run.sh.

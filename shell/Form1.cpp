@@ -70,6 +70,8 @@ Form1::Form1(std::function<void()> endProgram)
     clientArea_->resize(clientWidth, clientHeight);
     fitFrameToTitleBar();
     connect(titleBar_, &TitleBar::fontChanged, this, &Form1::fitFrameToTitleBar);
+    connect(titleBar_, &TitleBar::dragged, this,
+            [this](QPointF pressedAt) { startSystemMove(*windowHandle(), pressedAt); });
     sendsOnlyOnWake_ = onWayland();
 
     // Hidden, inert holders at the top-left corner that carry the pictures; the frame table shares
@@ -136,7 +138,7 @@ void Form1::load() {
     setWindowIcon(programIcon());
     for (int index = 1; index < frameCount; ++index) {
         takeFrame(index);
-        QCoreApplication::processEvents();
+        processEvents();
     }
     // What the ticks need and frame 0 did not: where the frames differ, and the length of a count
     // on this machine. Done here, after frame 0 is on screen, they delay nothing the user sees.
@@ -152,7 +154,14 @@ void Form1::load() {
 void Form1::runTick() {
     showFrame(tick(state));
     delay_(state.k);
+    processEvents();
+}
+
+// A press on the title bar is a drag or a click depending on whether its release came in the same
+// pass, so the bar learns where each pass ends.
+void Form1::processEvents() {
     QCoreApplication::processEvents();
+    titleBar_->endEventPass();
 }
 
 void Form1::showFrame(int next) {

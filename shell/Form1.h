@@ -67,6 +67,8 @@ class Form1 : public QWidget {
     // Puts frame `next` on screen in place of the one shown, drawing only what differs.
     void showFrame(int next);
     void keyPressed(char16_t code);
+    // One pass of event processing, the loading's or a tick's.
+    void processEvents();
 
     void fitFrameToTitleBar();
     void sendFrameNow();

@@ -1,12 +1,9 @@
 #include "TitleBar.h"
 
-#include "X11Desktop.h"
-
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QWindow>
 
 namespace {
 // Room between the title and the bar's edges, in pixels.
@@ -73,26 +70,37 @@ void TitleBar::paintEvent(QPaintEvent*) {
                      Qt::AlignCenter | Qt::TextSingleLine, title());
 }
 
-// The window manager or the compositor moves the window from here on, until the button is
-// released; the window itself never learns where it is. The press is handled only in the event
-// pass after the pause it came in, so by now the button may be up again. A move started then would
-// wait for a release that has already been, and some window managers would keep the window on the
-// pointer, and the keyboard to themselves, until the next click: a move starts only while the
-// button is still down.
+// A drag on the bar moves the window, through the window manager or the compositor, which moves
+// it until the button is released; the window itself never learns where it is. The program reads
+// its input only between pauses, so a press reaches the bar a pause after it was made, and its
+// release may already have been made too. A move asked for then would wait for a release that has
+// already been: some window managers keep the window on the pointer, and the keyboard to
+// themselves, until the next click. So the press is only noted here, and whether it was a drag or
+// a click shows at the end of the pass (endEventPass), once everything made during the pause has
+// been handled.
 void TitleBar::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && window()->windowHandle() != nullptr &&
-        leftButtonDownNow()) {
-        window()->windowHandle()->startSystemMove();
+    if (event->button() == Qt::LeftButton) {
+        pressedAt_ = event->globalPosition();
     }
     event->accept();
 }
 
-// Presses, releases and double-clicks end here: the bar does nothing with them, and they are no
-// clicks on the picture.
 void TitleBar::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        pressedAt_.reset();
+    }
     event->accept();
 }
 
+void TitleBar::endEventPass() {
+    if (pressedAt_) {
+        const QPointF pressedAt = *pressedAt_;
+        pressedAt_.reset();
+        emit dragged(pressedAt);
+    }
+}
+
+// A double-click on the bar does nothing, and is no click on the picture.
 void TitleBar::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
 }

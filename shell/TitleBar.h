@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QFont>
+#include <QPointF>
 #include <QWidget>
+#include <optional>
 
 // The title bar Vantrel draws itself on every desktop (see Form1): the window's whole title in the
 // palette's title colours, and nothing else. It has no buttons and no menu; dragging it moves the
@@ -18,10 +20,17 @@ class TitleBar : public QWidget {
     QFont titleFont(int barWidth) const;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int barWidth) const override;
+    // Call it at the end of every pass of event processing: a press of the left button on the bar
+    // whose release did not come in the same pass is a drag, and the bar asks for the move now
+    // (dragged). One whose release came too was a click, and does nothing.
+    void endEventPass();
 
   signals:
     // The bar's font has changed, and with it the height the bar needs (heightForWidth).
     void fontChanged();
+    // The left button went down on the bar at `pressedAt` (on the screen) and is still held: the
+    // window should move with the pointer until it comes up.
+    void dragged(QPointF pressedAt);
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -33,4 +42,7 @@ class TitleBar : public QWidget {
 
   private:
     QString title() const;
+
+    // Where the left button went down on the bar in this event pass, until it comes up again.
+    std::optional<QPointF> pressedAt_;
 };

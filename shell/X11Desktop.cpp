@@ -1,6 +1,7 @@
 #include "X11Desktop.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 #include <array>
 #include <cstdint>
@@ -24,6 +25,13 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
     }
     const xcb_atom_t atom = reply->atom;
     std::free(reply);
+    return atom;
+}
+
+// The name of the move request, asked for once, with the hints before the window is shown, so
+// that a drag asks the X server nothing.
+xcb_atom_t moveResizeAtom(xcb_connection_t* connection) {
+    static const xcb_atom_t atom = internAtom(connection, "_NET_WM_MOVERESIZE");
     return atom;
 }
 } // namespace
@@ -54,21 +62,40 @@ void publishMoveOnlyHints(const QWindow& window) {
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, windowId,
                         internAtom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
                         &normalWindow);
+    moveResizeAtom(connection);
     xcb_flush(connection);
 }
 
-bool leftButtonDownNow() {
+void startSystemMove(QWindow& window, QPointF pressedAt) {
     xcb_connection_t* connection = qtConnection();
     if (connection == nullptr) {
-        return true;
+        window.startSystemMove();
+        return;
     }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_query_pointer_reply_t* reply =
-        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
-    if (reply == nullptr) {
-        return false;
-    }
-    const bool down = (reply->mask & XCB_KEY_BUT_MASK_BUTTON_1) != 0;
-    std::free(reply);
-    return down;
+    // Qt's own move request starts from the last pointer position Qt has read: by the end of an
+    // event pass, where the pointer was at the end of the pause, not where the button went down.
+    // The message carries the press in the screen's own pixels; Qt scales its coordinates from
+    // each screen's top-left corner, which it keeps.
+    const QPointF corner = window.screen()->geometry().topLeft();
+    const QPoint pressOnRoot =
+        (corner + (pressedAt - corner) * window.devicePixelRatio()).toPoint();
+    constexpr std::uint32_t move = 8, leftButton = 1, fromApplication = 1;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window.winId());
+    message.type = moveResizeAtom(connection);
+    message.data.data32[0] = static_cast<std::uint32_t>(pressOnRoot.x());
+    message.data.data32[1] = static_cast<std::uint32_t>(pressOnRoot.y());
+    message.data.data32[2] = move;
+    message.data.data32[3] = leftButton;
+    message.data.data32[4] = fromApplication;
+    // The press gave Vantrel the pointer until the release; the window manager can take it only
+    // once Vantrel lets it go.
+    xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+    const xcb_window_t rootWindow = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_send_event(connection, 0, rootWindow,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
 }

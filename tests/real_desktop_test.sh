@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The built program under one X11 window manager, as a user meets its window there: one title
 # bar, Vantrel's own, with the whole title and nothing at its ends; no frame of the window
-# manager's; the exact picture under the bar; a drag on the bar moves the window, a quick click on
-# it moves nothing; ESC ends the program.
-#   real_desktop_test.sh <vantrel binary> <metacity, openbox, icewm or xfwm4>
+# manager's; the exact picture under the bar; a drag on the bar moves the window, with the point
+# grabbed under the pointer even when the pointer moves on before the program reads the press; a
+# quick click on it moves nothing; ESC ends the program.
+#   real_desktop_test.sh <vantrel binary> <metacity, openbox, icewm, xfwm4 or kwin>
 VANTREL=$1
 manager=$2
 source "$(dirname "$0")/x_session.sh"
@@ -115,12 +116,13 @@ fi
 # window, which then follows the pointer until the button is released. The pointer goes to a place
 # on the screen and the window must follow it there, the bar's point under the pointer as when
 # the drag began. The place is well away from the screen's edges and from icewm's task bar, to
-# which window managers snap a window that comes near.
+# which window managers snap a window that comes near, and so is the place the next drag takes
+# the window to, 100 pixels right and 60 down from there.
 echo "== a drag on the title bar moves the window"
 read -r grab_x grab_y < <(title_bar_point)
 then_step mousemove --window "$window" "$grab_x" "$grab_y" mousedown 1
-expected="250 60"
-target_x=$((250 + grab_x)) target_y=$((60 + grab_y))
+expected="250 40"
+target_x=$((250 + grab_x)) target_y=$((40 + grab_y))
 at_target() {
     # A window manager moves the window on the pointer's motion: back and forth by a pixel.
     xdotool mousemove $((target_x + 1)) "$target_y" mousemove "$target_x" "$target_y"
@@ -132,6 +134,39 @@ xdotool mouseup 1
 xdotool mousemove 700 650
 [[ $(window_place) == "$expected" ]] || fail "the window moved on after the drag: $(window_place)"
 expect_no_frame
+
+# A drag made at once: the pointer has moved on by the time the program reads the press, a pause
+# later. The move must start from where the press was, so that the point grabbed ends under the
+# pointer: the window manager moves the window by as much as the pointer has moved since the press
+# (or puts the pointer back there, as KWin does). Started where the pointer is by then, the window
+# would trail behind the pointer by the whole drag.
+echo "== a drag made at once keeps the point grabbed under the pointer"
+read -r left top < <(window_place)
+press_x=$((left + grab_x)) press_y=$((top + grab_y))
+target_x=$((press_x + 100)) target_y=$((press_y + 60))
+xdotool mousemove "$press_x" "$press_y" mousedown 1 mousemove "$target_x" "$target_y"
+# Where the pointer is on the window, from its top-left corner, as "x y".
+pointer_on_window() {
+    local x y left top
+    read -r x y < <(xdotool getmouselocation | sed 's/^x:\([0-9-]*\) y:\([0-9-]*\) .*/\1 \2/')
+    read -r left top < <(window_place)
+    echo "$((x - left)) $((y - top))"
+}
+grabbed_point_under_pointer() {
+    local x y
+    read -r x y < <(pointer_on_window)
+    ((x - grab_x <= 3 && grab_x - x <= 3 && y - grab_y <= 3 && grab_y - y <= 3))
+}
+follows_from_the_press() {
+    xdotool mousemove $((target_x + 1)) "$target_y" mousemove "$target_x" "$target_y"
+    grabbed_point_under_pointer
+}
+wait_until 10 follows_from_the_press ||
+    fail "the point grabbed at $grab_x $grab_y is at $(pointer_on_window) under the pointer, the window at $(window_place)"
+xdotool mouseup 1
+grabbed_point_under_pointer ||
+    fail "after the release the point grabbed at $grab_x $grab_y is at $(pointer_on_window) under the pointer"
+echo "point grabbed at $grab_x $grab_y, under the pointer after the release: $(pointer_on_window)"
 
 # A press released before the program reads it: the program must start no move, or the window
 # would stay on the pointer, and the keyboard with the window manager, with no button held.

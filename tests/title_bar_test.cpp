@@ -8,8 +8,32 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
+#include <vector>
+
+// How GoogleTest shows a position in a failure.
+void PrintTo(const QPointF& point, std::ostream* out) {
+    *out << "(" << point.x() << ", " << point.y() << ")";
+}
 
 namespace {
+
+// Queues a mouse event for `widget` as the window system would, for the next pass of event
+// processing; a motion is made with the left button held. Qt 6 keeps one shared record of the
+// pointer's latest event, so an event made ahead of its delivery would show the position of the
+// last one made: each is made as it is delivered.
+void postMouseEvent(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton button) {
+    QMetaObject::invokeMethod(
+        &widget,
+        [&widget, type, at, button] {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton
+                                          : type == QEvent::MouseMove        ? Qt::LeftButton
+                                                                             : button;
+            QMouseEvent event(type, at, widget.mapToGlobal(at), button, held, Qt::NoModifier);
+            QApplication::sendEvent(&widget, &event);
+        },
+        Qt::QueuedConnection);
+}
 
 // The real window as every desktop gets it: Vantrel's own title bar over the picture area.
 class OwnTitleBarTest : public ::testing::Test {
@@ -138,6 +162,104 @@ TEST_F(OwnTitleBarTest, ClicksAndDoubleClicksOnTheTitleBarAreNotClicksOnThePictu
     send(picture, QEvent::MouseButtonPress, {0, 0}, Qt::LeftButton);
     send(picture, QEvent::MouseButtonRelease, {0, 0}, Qt::LeftButton);
     EXPECT_EQ(form.state.nm, 1);
+}
+
+// A press on the title bar is a drag or a click depending on what else the same pass of event
+// processing brings. Each case is the input the window system delivers, pass by pass, queued for
+// the pass at the end of a tick, and the move the bar asks for at the end of each pass: from where
+// the left button went down, or none.
+class TitleBarDragTest : public OwnTitleBarTest {
+  protected:
+    struct Input {
+        QEvent::Type type;
+        QPoint at; // on the title bar, or on the picture where onPicture
+        Qt::MouseButton button = Qt::LeftButton;
+        bool onPicture = false;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::vector<Input>> passes;
+        std::vector<std::optional<QPoint>> moveFrom; // after each pass
+    };
+    static Input press(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+        return {QEvent::MouseButtonPress, at, button};
+    }
+    static Input release(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+        return {QEvent::MouseButtonRelease, at, button};
+    }
+
+    std::vector<QPointF> moves;
+
+    void SetUp() override {
+        form.load();
+        QObject::connect(&titleBar, &TitleBar::dragged,
+                         [this](QPointF pressedAt) { moves.push_back(pressedAt); });
+    }
+    void post(const Input& input) {
+        QWidget& widget = input.onPicture ? static_cast<QWidget&>(picture) : titleBar;
+        postMouseEvent(widget, input.type, input.at, input.button);
+    }
+};
+
+TEST_F(TitleBarDragTest, APressStillHeldAtTheEndOfThePassMovesTheWindowFromThePress) {
+    const QPoint left(20, 5), middle(139, 5);
+    const Input motionAway{QEvent::MouseMove, {200, 40}, Qt::NoButton};
+    const Case cases[] = {
+        {"a quick click: press and release in one pass", {{press(middle), release(middle)}}, {{}}},
+        {"a press held past the pass", {{press(middle)}, {release(middle)}}, {middle, {}}},
+        {"a press and a motion away in one pass: from the press, not the pointer",
+         {{press(left), motionAway}},
+         {left}},
+        {"a click and then a press held, in one pass: from the second press",
+         {{press(left), release(left), press(middle)}},
+         {middle}},
+        {"a press held while the right button clicks",
+         {{press(left), press(middle, Qt::RightButton), release(middle, Qt::RightButton)}},
+         {left}},
+        {"a double-click",
+         {{press(left), release(left), {QEvent::MouseButtonDblClick, left}, release(left)}},
+         {{}}},
+        {"the right button held", {{press(middle, Qt::RightButton)}}, {{}}},
+        {"a press held on the picture",
+         {{{QEvent::MouseButtonPress, {50, 50}, Qt::LeftButton, true}}},
+         {{}}},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t pass = 0; pass < c.passes.size(); ++pass) {
+            for (const Input& input : c.passes[pass]) {
+                post(input);
+            }
+            moves.clear();
+            form.state.k = -1; // no pause
+            form.runTick();
+            std::vector<QPointF> expected;
+            if (c.moveFrom[pass]) {
+                expected.push_back(titleBar.mapToGlobal(QPointF(*c.moveFrom[pass])));
+            }
+            EXPECT_EQ(moves, expected) << c.what << ", after pass " << pass + 1;
+        }
+    }
+    EXPECT_EQ(ends, 0);
+}
+
+// The passes while the frames load end presses the same way.
+TEST(TitleBarDragWhileLoadingTest, APressStillHeldMovesTheWindowAndAClickDoesNot) {
+    const QPoint at(139, 5);
+    for (const bool released : {false, true}) {
+        Form1 form{[] {}};
+        TitleBar& titleBar = *form.titleBar();
+        int moves = 0;
+        QObject::connect(&titleBar, &TitleBar::dragged, [&](QPointF pressedAt) {
+            ++moves;
+            EXPECT_EQ(pressedAt, titleBar.mapToGlobal(QPointF(at)));
+        });
+        postMouseEvent(titleBar, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        if (released) {
+            postMouseEvent(titleBar, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+        }
+        form.load();
+        EXPECT_EQ(moves, released ? 0 : 1) << (released ? "a click" : "a press held");
+    }
 }
 
 // However large the desktop's font, the whole title shows: a cut title would hide controls. A font

@@ -1,6 +1,6 @@
 # One X session for the tests and the benchmarks that run the built program in a real X server:
 # an Xvfb server of its own, a window manager on it when asked for (metacity unless another is
-# named: openbox, icewm or xfwm4), and the program started on it. Source it, then call
+# named: openbox, icewm, xfwm4 or kwin), and the program started on it. Source it, then call
 # start_x_server [--window-manager [name]] and start_vantrel. Everything started here is stopped on
 # exit, newest first, and waited for until it has ended; nothing else is touched.
 #   VANTREL      the built binary; learn_frames reads the frame pictures the build left beside it
@@ -11,7 +11,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
 x_server=""            # this session's Xvfb
 x_depth=24             # the bits a pixel of its screen; a test may set another before it starts
 window_manager=""      # its window manager, when one was asked for
-window_manager_name="" # which one: metacity, openbox, icewm or xfwm4
+window_manager_name="" # which one: metacity, openbox, icewm, xfwm4 or kwin
 window_manager_log=""  # where what it says goes, for `said`
 window=""
 # Vantrel draws its own title bar on X11 too: inside a one-pixel border, the bar along the top and
@@ -77,13 +77,22 @@ start_window_manager_process() {
         bus=$(pgrep -P "$session" -x dbus-daemon) && started+=("$bus")
         [[ -n $pid ]] && started+=("$pid") && started_pid=$pid
         ;;
-    *) fail "no window manager called '$1' here: metacity, openbox, icewm or xfwm4" ;;
+    kwin)
+        # KDE's window manager, without compositing, as on a machine with no graphics hardware. It
+        # gets no session bus: on the user's own it would claim the name of a KDE session's KWin,
+        # and on one of its own it starts a service for its global shortcuts that outlives the bus
+        # and ends only with the X server. It manages and moves windows without one.
+        DBUS_SESSION_BUS_ADDRESS=unix:path=$session_dir/no-bus KWIN_COMPOSE=N \
+            start_logged kwin_x11 --replace
+        window_manager_log=kwin_x11
+        ;;
+    *) fail "no window manager called '$1' here: metacity, openbox, icewm, xfwm4 or kwin" ;;
     esac
 }
 
 # The name each window manager gives itself on its check window.
 declare -A window_manager_says=([metacity]='"Metacity"' [openbox]='"Openbox"'
-    [icewm]='"IceWM ' [xfwm4]='"Xfwm4"')
+    [icewm]='"IceWM ' [xfwm4]='"Xfwm4"' [kwin]='"KWin"')
 
 # The window manager has taken over the screen once it names its own check window on the root
 # window.
