@@ -128,7 +128,7 @@ at_target() {
     xdotool mousemove $((target_x + 1)) "$target_y" mousemove "$target_x" "$target_y"
     [[ $(window_place) == "$expected" ]]
 }
-wait_until 10 at_target ||
+program_wait_until 5 at_target ||
     fail "the window did not follow the pointer: it is at $(window_place), expected $expected"
 xdotool mouseup 1
 xdotool mousemove 700 650
@@ -161,7 +161,7 @@ follows_from_the_press() {
     xdotool mousemove $((target_x + 1)) "$target_y" mousemove "$target_x" "$target_y"
     grabbed_point_under_pointer
 }
-wait_until 10 follows_from_the_press ||
+program_wait_until 5 follows_from_the_press ||
     fail "the point grabbed at $grab_x $grab_y is at $(pointer_on_window) under the pointer, the window at $(window_place)"
 xdotool mouseup 1
 grabbed_point_under_pointer ||
@@ -177,7 +177,8 @@ moved_off() {
     xdotool mousemove 700 650 mousemove 20 600
     [[ $(window_place) != "$placed" ]]
 }
-! wait_until 1 moved_off || fail "the window followed the pointer after a click: $(window_place)"
+# A move would start within a tick of the program's time; it is given two.
+! program_wait_until 1.2 moved_off || fail "the window followed the pointer after a click: $(window_place)"
 
 echo "== ESC"
 xdotool key Escape
