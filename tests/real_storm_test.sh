@@ -88,8 +88,10 @@ program_sleep 0.3
 xdotool mousemove --window "$window" $(picture_point 40 120) # fixes the delay at the scrub value
 program_sleep 0.8
 lone_click click 1 # scrub mode off, the delay kept
-program_sleep 0.3
-from=$(shown_frame)
+# Leaving scrub mode resumes the run it saved when it was turned on, which may be one the storm
+# started: stop it.
+xdotool key slash
+from=$(settled_frame)
 before=$(frames_count)
 xdotool key plus
 # The key's own tick moves two frames on, every tick after it one.
