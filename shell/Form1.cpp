@@ -2,6 +2,7 @@
 
 #include "EmbeddedFrames.h"
 #include "EmbeddedIcon.h"
+#include "FrameArt.h"
 #include "Keyboard.h"
 #include "Mouse.h"
 #include "Picture1.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QWindow>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -113,10 +115,32 @@ void Form1::defaultEnd() {
 }
 
 void Form1::takeFrame(int index) {
+    hold(index, decodeFrame(index));
+}
+
+void Form1::hold(int index, const QPixmap& picture) {
     QLabel* image = images_[index];
-    image->setPixmap(decodeFrame(index));
-    image->resize(image->pixmap().size());
+    image->setPixmap(picture);
+    image->resize(picture.deviceIndependentSize().toSize());
     frames.set(index, image->pixmap());
+}
+
+// Qt shows the built-in frames exactly at 1x, and at 2x or 3x with each pixel a square of the
+// screen's. At any other scale it would stretch each pixel to one or two of the screen's as it
+// falls, and lines of one width would come out in two. There the frames are drawn again, from
+// the drawing they come from, for the screen's own pixels, and replace the built-in ones in the
+// holders and the frame table; the frame on screen is shown again from them.
+void Form1::drawFramesForScreen() {
+    const qreal scale = devicePixelRatioF();
+    if (scale == std::round(scale)) {
+        return;
+    }
+    for (int index = 0; index < frameCount; ++index) {
+        QImage picture = drawFrame(index, scale);
+        picture.setDevicePixelRatio(scale);
+        hold(index, QPixmap::fromImage(std::move(picture), Qt::NoFormatConversion));
+    }
+    picture1_->showFrame(frames.lookup(shown_));
 }
 
 void Form1::showFrameZero() {
@@ -138,8 +162,10 @@ void Form1::load() {
         takeFrame(index);
         QCoreApplication::processEvents();
     }
-    // What the ticks need and frame 0 did not: where the frames differ, and the length of a count
-    // on this machine. Done here, after frame 0 is on screen, they delay nothing the user sees.
+    // What the ticks need and frame 0 did not: the frames drawn for the screen's scale, where
+    // they differ, in the screen's pixels, and the length of a count on this machine. Done here,
+    // after frame 0 is on screen, they delay nothing the user sees.
+    drawFramesForScreen();
     std::array<QImage, frameCount> bits;
     for (int index = 0; index < frameCount; ++index) {
         bits[index] = frames.lookup(index).toImage().convertToFormat(QImage::Format_Mono,

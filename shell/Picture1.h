@@ -29,8 +29,8 @@ class Picture1 : public QWidget {
 
     // Makes `frame` the picture and puts it on screen now, not at the next event pass.
     void showFrame(const QPixmap& frame);
-    // The same, putting on screen only `changed`: it must hold every pixel where `frame` differs
-    // from the picture shown so far. Nothing outside it is painted.
+    // The same, putting on screen only `changed`, in the frame's own pixels: it must hold every
+    // pixel where `frame` differs from the picture shown so far. Nothing outside it is painted.
     void showFrame(const QPixmap& frame, const QRegion& changed);
     const QPixmap& picture() const { return picture_; }
 
@@ -53,6 +53,9 @@ class Picture1 : public QWidget {
 
   private:
     void setPicture(const QPixmap& frame);
+    // The part of the area, in its own coordinates, that shows `pixels` of the picture: the
+    // picture's pixels are the screen's when it is drawn for the screen's scale.
+    QRegion areaShowing(const QRegion& pixels) const;
     // `part` of the picture, at most stripRows high, as 32-bit pixels at the top-left of strip_.
     void expandIntoStrip(const QRect& part);
 

@@ -128,7 +128,7 @@ TEST_P(AtScale, ThePictureIsTheFrameScaled) {
 // way round: nothing is missing, nothing added, nothing out of place. Lines stand within a pixel
 // of the stretched frame's (see above); corners and curves, which the frame rounds to its own
 // whole pixels and the picture to finer ones, within three.
-TEST_P(AtScale, EverythingStandsWithinAPixelOfTheStretchedFrame) {
+TEST_P(AtScale, NothingIsMissingAddedOrOutOfPlace) {
     const double scale = GetParam();
     for (int index = 0; index < frameCount; ++index) {
         SCOPED_TRACE("frame " + std::to_string(index));
