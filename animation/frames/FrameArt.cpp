@@ -222,9 +222,11 @@ void drawSlider(QPainter& painter, const Grid& grid, int drop) {
     painter.drawLine(grid.at(100, row(44)), grid.at(173, row(44)));
 }
 
-// Draws the moving parts with the crank on the right (0..180 degrees).
+// Draws the moving parts with the crank on the right (0..180 degrees), in one byte a pixel: a
+// quarter of the memory 32-bit pixels take, which counts at a screen's scale, where the program
+// draws the frames itself.
 QImage drawMovingParts(const Grid& grid, double degrees, int drop) {
-    QImage picture(grid.size(), QImage::Format_RGB32);
+    QImage picture(grid.size(), QImage::Format_Grayscale8);
     picture.fill(Qt::white);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -234,26 +236,20 @@ QImage drawMovingParts(const Grid& grid, double degrees, int drop) {
     return picture;
 }
 
-// Column x of the result is column mirrorColumns - x of `picture`; columns with no partner stay
-// white.
-QImage mirrored(const QImage& picture, int mirrorColumns) {
-    QImage result(picture.size(), picture.format());
-    result.fill(Qt::white);
+// Column x becomes column mirrorColumns - x; columns with no partner become white.
+void mirror(QImage& picture, int mirrorColumns) {
     for (int y = 0; y < picture.height(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        auto* to = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x <= mirrorColumns && x < picture.width(); ++x) {
-            to[x] = from[mirrorColumns - x];
-        }
+        uchar* pixels = picture.scanLine(y);
+        std::reverse(pixels, pixels + mirrorColumns + 1);
+        std::fill(pixels + mirrorColumns + 1, pixels + picture.width(), 255);
     }
-    return result;
 }
 
 // With the crank straight up or down the picture is its own mirror image; copying the left half
 // onto the right makes that exact whatever the rasteriser did with the round parts.
 void makeSymmetric(QImage& picture, int mirrorColumns) {
     for (int y = 0; y < picture.height(); ++y) {
-        auto* pixels = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        uchar* pixels = picture.scanLine(y);
         for (int x = mirrorColumns / 2 + 1; x <= mirrorColumns; ++x) {
             pixels[x] = pixels[mirrorColumns - x];
         }
@@ -278,11 +274,11 @@ QImage toMono(const QImage& picture) {
     mono.setColor(0, qRgb(0, 0, 0));
     mono.setColor(1, qRgb(255, 255, 255));
     for (int y = 0; y < picture.height(); ++y) {
-        const auto* pixels = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        const uchar* pixels = picture.constScanLine(y);
         uchar* bits = mono.scanLine(y);
         std::fill(bits, bits + mono.bytesPerLine(), 0);
         for (int x = 0; x < picture.width(); ++x) {
-            if (qGray(pixels[x]) >= 128) {
+            if (pixels[x] >= 128) {
                 bits[x / 8] = static_cast<uchar>(bits[x / 8] | (0x80 >> (x % 8)));
             }
         }
@@ -303,7 +299,7 @@ QImage drawFrame(int index, double scale) {
         makeSymmetric(picture, grid.mirrorColumns());
     }
     if (index > 12) {
-        picture = mirrored(picture, grid.mirrorColumns());
+        mirror(picture, grid.mirrorColumns());
     }
     drawGuideBars(picture, grid);
     return toMono(picture);
