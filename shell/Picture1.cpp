@@ -111,12 +111,7 @@ void Picture1::paintEvent(QPaintEvent* event) {
         painter.setWorldTransform(QTransform::fromTranslate(corner.x(), corner.y()) *
                                   toSurface.inverted());
         for (const QRect& part : pixels) {
-            for (int top = part.top(); top <= part.bottom(); top += stripRows) {
-                const QRect strip(part.left(), top, part.width(),
-                                  std::min(stripRows, part.bottom() + 1 - top));
-                expandIntoStrip(strip);
-                painter.drawImage(strip.topLeft(), strip_, QRect(QPoint(0, 0), strip.size()));
-            }
+            paintPixels(painter, part, 1);
         }
         return;
     }
@@ -124,17 +119,21 @@ void Picture1::paintEvent(QPaintEvent* event) {
     // scale is not a whole number until the frames are drawn for it, or on one of 2x or 3x, where
     // each of its pixels becomes a square of the screen's.
     for (const QRect& area : event->region()) {
-        const QRect part =
+        paintPixels(
+            painter,
             QRectF(QPointF(area.topLeft()) * scale, QSizeF(area.size()) * scale).toAlignedRect() &
-            bits_.rect();
-        for (int top = part.top(); top <= part.bottom(); top += stripRows) {
-            const QRect strip(part.left(), top, part.width(),
-                              std::min(stripRows, part.bottom() + 1 - top));
-            expandIntoStrip(strip);
-            painter.drawImage(
-                QRectF(QPointF(strip.topLeft()) / scale, QSizeF(strip.size()) / scale), strip_,
-                QRectF(QPointF(0, 0), QSizeF(strip.size())));
-        }
+                bits_.rect(),
+            scale);
+    }
+}
+
+void Picture1::paintPixels(QPainter& painter, const QRect& part, qreal scale) {
+    for (int top = part.top(); top <= part.bottom(); top += stripRows) {
+        const QRect strip(part.left(), top, part.width(),
+                          std::min(stripRows, part.bottom() + 1 - top));
+        expandIntoStrip(strip);
+        painter.drawImage(QRectF(QPointF(strip.topLeft()) / scale, QSizeF(strip.size()) / scale),
+                          strip_, QRectF(QPointF(0, 0), QSizeF(strip.size())));
     }
 }
 
