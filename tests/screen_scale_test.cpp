@@ -16,7 +16,6 @@
 #include <QScreen>
 #include <QTest>
 #include <cmath>
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -196,6 +195,5 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    std::printf("screen scale %g\n", screenScale());
     return RUN_ALL_TESTS();
 }
