@@ -6,7 +6,8 @@
 # rss_growth_mb, which is one run of 1,000,000 ticks. Lines starting with # describe the machine.
 #   bench/run.sh <build folder configured with -DVANTREL_BENCH=ON>
 # The window benchmarks run in an Xvfb server that this script starts on a free display and stops
-# again; nothing else is touched.
+# again; nothing else is touched. Start-up and memory are measured at a screen scale of 1 and of
+# 1.5 (QT_SCALE_FACTOR, as a desktop set to 150 % gives Qt through Xft.dpi).
 set -euo pipefail
 
 build=$(cd "${1:?usage: bench/run.sh <build folder>}" && pwd)
@@ -16,6 +17,7 @@ frames=$build/frames
 vantrel=$build/vantrel
 
 source "$(dirname "$0")/../tests/x_session.sh" # start_x_server, stopped again on exit
+x_screen=1600x1400                              # room for the window at 1.5
 work=$session_dir/bench
 mkdir "$work"
 
@@ -147,13 +149,48 @@ echo "# start-up runs: $(listed "${startup[@]}") ms; toolkit floor: $(listed "${
 megabytes() {
     awk -v kb="$(median "$@")" 'BEGIN { print kb / 1024 }'
 }
+difference() {
+    awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a - b }'
+}
 rss_mb=$(megabytes "${rss[@]}")
 rss_toolkit_mb=$(megabytes "${rss_toolkit[@]}")
 rss_peer_mb=$(megabytes "${rss_peer[@]}")
 printf 'rss_mb: %.1f MB (peer: %.1f MB, ratio: %s)\n' "$rss_mb" "$rss_peer_mb" \
     "$(ratio "$rss_mb" "$rss_peer_mb")"
 printf 'toolkit_rss_mb: %.1f MB (rss_mb - toolkit_rss_mb: %s MB)\n' "$rss_toolkit_mb" \
-    "$(awk -v a="$rss_mb" -v b="$rss_toolkit_mb" 'BEGIN { printf "%.1f", a - b }')"
+    "$(difference "$rss_mb" "$rss_toolkit_mb")"
+
+# 4b. Start-up and memory on a screen of scale 1.5, beside the toolkit floor at the same scale, run
+# in turns. Both show frame 0 stretched by Qt first, which is what is watched for; Vantrel then
+# draws the frames for the screen, which the memory, taken a moment later, includes.
+scaled=1.5
+startup_scaled=()
+startup_toolkit_scaled=()
+rss_scaled=()
+rss_toolkit_scaled=()
+for _ in $(seq "$runs"); do
+    out=$(QT_SCALE_FACTOR=$scaled watch_startup --scale $scaled "$frames/frame00.bmp" - "$vantrel")
+    startup_scaled+=("$(field startup_ms "$out")")
+    rss_scaled+=("$(field rss_kb "$out")")
+    out=$(QT_SCALE_FACTOR=$scaled watch_startup --scale $scaled "$frames/frame00.bmp" - \
+        "$programs/toolkit_floor")
+    startup_toolkit_scaled+=("$(field startup_ms "$out")")
+    rss_toolkit_scaled+=("$(field rss_kb "$out")")
+done
+startup_scaled_ms=$(median "${startup_scaled[@]}")
+startup_toolkit_scaled_ms=$(median "${startup_toolkit_scaled[@]}")
+printf 'startup_ms_at_%s: %.1f ms\n' $scaled "$startup_scaled_ms"
+printf 'toolkit_startup_ms_at_%s: %.1f ms (startup_ms_at_%s / toolkit_startup_ms_at_%s: %s)\n' \
+    $scaled "$startup_toolkit_scaled_ms" $scaled $scaled \
+    "$(ratio "$startup_scaled_ms" "$startup_toolkit_scaled_ms")"
+echo "# start-up runs at $scaled: $(listed "${startup_scaled[@]}") ms;" \
+    "toolkit floor: $(listed "${startup_toolkit_scaled[@]}") ms"
+rss_scaled_mb=$(megabytes "${rss_scaled[@]}")
+rss_toolkit_scaled_mb=$(megabytes "${rss_toolkit_scaled[@]}")
+printf 'rss_mb_at_%s: %.1f MB\n' $scaled "$rss_scaled_mb"
+printf 'toolkit_rss_mb_at_%s: %.1f MB (rss_mb_at_%s - toolkit_rss_mb_at_%s: %s MB)\n' $scaled \
+    "$rss_toolkit_scaled_mb" $scaled $scaled "$(difference "$rss_scaled_mb" "$rss_toolkit_scaled_mb")"
+
 out=$(run "$programs/tick_bench" 1000000)
 printf 'rss_growth_mb: %.2f MB\n' \
     "$(awk -v a="$(field rss_start_kb "$out")" -v b="$(field rss_end_kb "$out")" 'BEGIN { print (b - a) / 1024 }')"

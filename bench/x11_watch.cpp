@@ -1,12 +1,14 @@
 // Watches another program's window from outside, as the X server sees it.
 //
-//   x11_watch startup <frame.bmp> <next frame.bmp or -> <program> [arguments...]
+//   x11_watch startup [--scale <s>] <frame.bmp> <next frame.bmp or -> <program> [arguments...]
 //     Starts the program and, whenever it has drawn on a window of its own, takes a screenshot of
 //     that window, until one shows the frame's visible 277 x 522 pixels where the window shows its
 //     picture (see pictureAt), or those of the frame after it (see watchStartup). Prints
 //     startup_ms, from just before the exec to the drawing that put the frame on screen, and
 //     rss_kb, the program's resident memory a moment later. Then ends the program. Exits with 3
-//     when the frame was not seen within 5 s.
+//     when the frame was not seen within 5 s. With --scale, the program runs on a screen of that
+//     scale (QT_SCALE_FACTOR, set by the caller) and shows the frame stretched by Qt, each pixel
+//     of the frame a patch of about s x s pixels of the screen; the next frame is not looked for.
 //
 //   x11_watch frames <warm-up seconds> <seconds> <program> [arguments...]
 //     Starts the program, waits for its window and the warm-up, then adds up for the given
@@ -19,7 +21,9 @@
 #include "BenchStats.h"
 #include "BmpPixels.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -202,63 +206,110 @@ bench::Pixels readFrame(const char* path) {
     return bench::decodeBmp1(bmp.data(), bmp.size(), visibleWidth, visibleHeight);
 }
 
+// The screen's pixels to one of the frame, 1 unless --scale says otherwise.
+double scale = 1;
+
+// The visible picture's size on the screen.
+int screenWidth() {
+    return static_cast<int>(scale * visibleWidth);
+}
+int screenHeight() {
+    return static_cast<int>(scale * visibleHeight);
+}
+
 struct Point {
-    int x = 0;
-    int y = 0;
+    double x = 0;
+    double y = 0;
 };
 
-// Where a window of this size shows the picture. The program's window is two pixels wider than
-// the picture: a border line around its own title bar and the picture under the bar. The other
-// programs watched show the picture at their top-left corner.
+// Where a window of this size shows the picture. The program's window, and the toolkit floor's,
+// is two of the frame's pixels wider than the picture: a border line around a title bar and the
+// picture under the bar. The other programs watched show the picture at their top-left corner.
 Point pictureAt(Geometry window) {
-    if (window.width == visibleWidth + 2) {
-        return {1, window.height - 1 - visibleHeight};
+    if (window.width == static_cast<int>(std::lround(scale * (visibleWidth + 2)))) {
+        return {scale, window.height - scale * (1 + visibleHeight)};
     }
     return {0, 0};
 }
 
-// The 277 x 522 pixels of the picture in the window as black and white; empty if they cannot be
-// read.
-std::vector<bool> screenshot(xcb_window_t window, Point at) {
+// Pixels of a window as black and white, row by row from its `left`, `top` pixel.
+struct Shot {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<bool> white; // empty if they could not be read
+
+    // Whether the pixel is white; outside the shot, false.
+    bool whiteAt(int x, int y) const {
+        x -= left;
+        y -= top;
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               white[static_cast<std::size_t>(y * width + x)];
+    }
+};
+
+// The pixels of the picture from `at`, with one more around it when the picture is scaled.
+Shot screenshot(xcb_window_t window, Point at) {
+    const int margin = scale == 1 ? 0 : 1;
+    Shot shot;
+    shot.left = std::max(0, static_cast<int>(at.x) - margin);
+    shot.top = std::max(0, static_cast<int>(at.y) - margin);
+    shot.width = screenWidth() + 2 * margin;
+    shot.height = screenHeight() + 2 * margin;
     xcb_get_image_reply_t* image = xcb_get_image_reply(
         connection,
         xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window,
-                      static_cast<std::int16_t>(at.x), static_cast<std::int16_t>(at.y),
-                      visibleWidth, visibleHeight, ~0u),
+                      static_cast<std::int16_t>(shot.left), static_cast<std::int16_t>(shot.top),
+                      static_cast<std::uint16_t>(shot.width),
+                      static_cast<std::uint16_t>(shot.height), ~0u),
         nullptr);
-    std::vector<bool> white;
     if (image == nullptr) {
-        return white;
+        return shot;
     }
-    if (xcb_get_image_data_length(image) == visibleWidth * visibleHeight * 4) {
+    const int count = shot.width * shot.height;
+    if (xcb_get_image_data_length(image) == count * 4) {
         const auto* pixels = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image));
-        white.resize(visibleWidth * visibleHeight);
-        for (int i = 0; i < visibleWidth * visibleHeight; ++i) {
-            white[static_cast<std::size_t>(i)] = (pixels[i] & 0xffffff) >= 0x808080;
+        shot.white.resize(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            shot.white[static_cast<std::size_t>(i)] = (pixels[i] & 0xffffff) >= 0x808080;
         }
     }
     std::free(image);
-    return white;
+    return shot;
 }
 
-bool same(const std::vector<bool>& shot, const bench::Pixels& frame) {
-    if (shot.empty()) {
+// Whether the shot shows the frame with its top-left corner at `at`. At scale 1 pixel for pixel.
+// At another scale, frame pixel (x, y) is looked for in the screen's pixel under the middle of
+// its patch, which Qt's stretch fills from it; where the picture's corner falls between two
+// pixels of the screen, Qt rounds it one way or the other, so the frame may lie a pixel further
+// either way.
+bool same(const Shot& shot, Point at, const bench::Pixels& frame) {
+    if (shot.white.empty()) {
         return false;
     }
-    for (int y = 0; y < visibleHeight; ++y) {
-        for (int x = 0; x < visibleWidth; ++x) {
-            if (shot[static_cast<std::size_t>(y * visibleWidth + x)] !=
-                (frame.at(x, y) >= 0x808080)) {
-                return false;
+    const int slack = scale == 1 ? 0 : 1;
+    for (int dy = -slack; dy <= slack; ++dy) {
+        for (int dx = -slack; dx <= slack; ++dx) {
+            bool all = true;
+            for (int y = 0; y < visibleHeight && all; ++y) {
+                const int row = static_cast<int>(at.y + dy + scale * (y + 0.5));
+                for (int x = 0; x < visibleWidth && all; ++x) {
+                    const int column = static_cast<int>(at.x + dx + scale * (x + 0.5));
+                    all = shot.whiteAt(column, row) == (frame.at(x, y) >= 0x808080);
+                }
+            }
+            if (all) {
+                return true;
             }
         }
     }
-    return true;
+    return false;
 }
 
 int watchStartup(const char* framePath, const char* nextPath, char** command) {
     const bench::Pixels frame = readFrame(framePath);
-    const bool hasNext = std::string(nextPath) != "-";
+    const bool hasNext = std::string(nextPath) != "-" && scale == 1;
     const bench::Pixels next = hasNext ? readFrame(nextPath) : bench::Pixels{};
 
     connectToServer();
@@ -282,11 +333,12 @@ int watchStartup(const char* framePath, const char* nextPath, char** command) {
                 continue;
             }
             const Geometry geometry = geometryOf(window);
-            if (geometry.width < visibleWidth || geometry.height < visibleHeight) {
+            if (geometry.width < screenWidth() || geometry.height < screenHeight()) {
                 continue;
             }
-            const std::vector<bool> shot = screenshot(window, pictureAt(geometry));
-            if (same(shot, frame) || (hasNext && same(shot, next))) {
+            const Point at = pictureAt(geometry);
+            const Shot shot = screenshot(window, at);
+            if (same(shot, at, frame) || (hasNext && same(shot, at, next))) {
                 usleep(300'000); // settled into its loop
                 std::printf("startup_ms=%.1f\n", drawnSince);
                 std::printf("rss_kb=%ld\n", bench::residentKilobytes(std::to_string(program)));
@@ -351,6 +403,10 @@ int watchFrames(double warmUp, double seconds, char** command) {
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "startup" && argc >= 7 && std::string(argv[2]) == "--scale") {
+        scale = std::atof(argv[3]);
+        return watchStartup(argv[4], argv[5], argv + 6);
+    }
     if (mode == "startup" && argc >= 5) {
         return watchStartup(argv[2], argv[3], argv + 4);
     }
@@ -359,7 +415,8 @@ int main(int argc, char** argv) {
     }
     std::fprintf(
         stderr,
-        "usage: x11_watch startup <frame.bmp> <next frame.bmp or -> <program> [arguments...]\n"
+        "usage: x11_watch startup [--scale <s>] <frame.bmp> <next frame.bmp or -> <program> "
+        "[arguments...]\n"
         "       x11_watch frames <warm-up s> <seconds> <program> [arguments...]\n");
     return 2;
 }

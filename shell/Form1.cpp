@@ -2,6 +2,7 @@
 
 #include "EmbeddedFrames.h"
 #include "EmbeddedIcon.h"
+#include "FrameArt.h"
 #include "Keyboard.h"
 #include "Mouse.h"
 #include "Picture1.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QWindow>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -27,6 +29,22 @@ QPixmap decodeFrame(int index) {
     QImage image;
     image.loadFromData(bmp.data(), static_cast<int>(bmp.size()), "BMP");
     return QPixmap::fromImage(std::move(image), Qt::NoFormatConversion);
+}
+
+// Qt shows the built-in frames exactly at 1x, and at 2x or 3x with each pixel a square of the
+// screen's. At any other scale it would stretch each pixel to one or two of the screen's as it
+// falls, and lines of one width would come out in two. There the frames are drawn for the
+// screen's own pixels instead, from the drawing the built-in ones come from.
+bool drawnForScreen(qreal scale) {
+    return scale != std::round(scale);
+}
+
+// The picture of frame `index` drawn for a screen of that scale: one bit a pixel, about 45 KB at
+// 1.5.
+QPixmap drawFrameFor(int index, qreal scale) {
+    QImage picture = drawFrame(index, scale);
+    picture.setDevicePixelRatio(scale);
+    return QPixmap::fromImage(std::move(picture), Qt::NoFormatConversion);
 }
 
 // The icon's PNG files built into the program, one pixmap for each size.
@@ -115,9 +133,13 @@ void Form1::defaultEnd() {
 }
 
 void Form1::takeFrame(int index) {
+    hold(index, decodeFrame(index));
+}
+
+void Form1::hold(int index, const QPixmap& picture) {
     QLabel* image = images_[index];
-    image->setPixmap(decodeFrame(index));
-    image->resize(image->pixmap().size());
+    image->setPixmap(picture);
+    image->resize(picture.deviceIndependentSize().toSize());
     frames.set(index, image->pixmap());
 }
 
@@ -136,12 +158,20 @@ void Form1::load() {
     // window manager (330 KB of pixels on X11) took longer than everything else Vantrel adds to
     // the toolkit's own start-up. Desktops show an icon given to a window already shown.
     setWindowIcon(programIcon());
+    const qreal scale = devicePixelRatioF();
+    const bool drawn = drawnForScreen(scale);
     for (int index = 1; index < frameCount; ++index) {
-        takeFrame(index);
+        hold(index, drawn ? drawFrameFor(index, scale) : decodeFrame(index));
         processEvents();
     }
-    // What the ticks need and frame 0 did not: where the frames differ, and the length of a count
-    // on this machine. Done here, after frame 0 is on screen, they delay nothing the user sees.
+    if (drawn) {
+        // Frame 0 went on screen as it is built in, stretched by Qt: now it is drawn too.
+        hold(0, drawFrameFor(0, scale));
+        picture1_->showFrame(frames.lookup(shown_));
+    }
+    // What the ticks need and frame 0 did not: where the frames differ, in the pixels they are
+    // shown in, and the length of a count on this machine. Done here, after frame 0 is on screen,
+    // they delay nothing the user sees.
     std::array<QImage, frameCount> bits;
     for (int index = 0; index < frameCount; ++index) {
         bits[index] = frames.lookup(index).toImage().convertToFormat(QImage::Format_Mono,

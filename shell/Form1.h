@@ -41,8 +41,10 @@ class Form1 : public QWidget {
     // Shows frame 0 at once (unless the window's first exposure already has) and fills the frame
     // table, decoding each picture into its holder, with a pass of event processing after each of
     // frames 1 to 23: a key or click made before then, ESC included, is handled before the
-    // animation starts. Then it works out the repaint regions and calibrates the pause, with no
-    // event pass; input made meanwhile waits for the first tick.
+    // animation starts. On a screen whose scale is not a whole number (1.25, 1.5, 1.75) each
+    // picture is drawn for the screen instead, and frame 0 drawn and shown again after the rest.
+    // Then it works out the repaint regions and calibrates the pause, with no event pass; input
+    // made meanwhile waits for the first tick.
     void load();
     // One tick: carry out the waiting command, show the frame, pause, then handle the events.
     // Only after load(), which shows the frame the first tick moves from.
@@ -61,8 +63,9 @@ class Form1 : public QWidget {
   private:
     static void defaultEnd();
     void beginOnce();
-    // Gives holder Image(index + 1) its picture and the frame table a share of it.
+    // Gives holder Image(index + 1) its built-in picture and the frame table a share of it.
     void takeFrame(int index);
+    void hold(int index, const QPixmap& picture);
     void showFrameZero();
     // Puts frame `next` on screen in place of the one shown, drawing only what differs.
     void showFrame(int next);

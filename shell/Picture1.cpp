@@ -24,8 +24,31 @@ void Picture1::showFrame(const QPixmap& frame) {
 void Picture1::showFrame(const QPixmap& frame, const QRegion& changed) {
     setPicture(frame);
     if (!changed.isEmpty() && qtPaints_) {
-        repaint(changed);
+        repaint(areaShowing(changed));
     }
+}
+
+QRegion Picture1::areaShowing(const QRegion& pixels) const {
+    const qreal scale = bits_.devicePixelRatio();
+    if (scale == 1) {
+        return pixels;
+    }
+    // Where the picture's top-left pixel lies on the window's surface, in the surface's pixels:
+    // for a picture made for the surface's scale, on the whole pixel where the area's corner
+    // falls, as paintEvent puts it.
+    const QPointF place = mapTo(window(), QPointF(0, 0));
+    QPointF corner = place * scale;
+    if (qFuzzyCompare(scale, devicePixelRatioF())) {
+        corner = corner.toPoint();
+    }
+    QRegion area;
+    for (const QRect& rect : pixels) {
+        const QRectF onSurface = QRectF(rect).translated(corner);
+        area += QRectF(onSurface.topLeft() / scale, onSurface.size() / scale)
+                    .translated(-place)
+                    .toAlignedRect();
+    }
+    return area;
 }
 
 void Picture1::setPicture(const QPixmap& frame) {
@@ -75,13 +98,42 @@ void Picture1::paintEvent(QPaintEvent* event) {
     // pixel: a tick's band took it ten times as long as drawing the same band from 32-bit pixels.
     // So the area makes the 32-bit pixels of what it paints itself, a strip of rows at a time, in
     // a buffer of its own, and hands the painter those.
-    for (const QRect& part : event->region() & bits_.rect()) {
-        for (int top = part.top(); top <= part.bottom(); top += stripRows) {
-            const QRect strip(part.left(), top, part.width(),
-                              std::min(stripRows, part.bottom() + 1 - top));
-            expandIntoStrip(strip);
-            painter.drawImage(strip.topLeft(), strip_, QRect(QPoint(0, 0), strip.size()));
+    const QTransform toSurface = painter.deviceTransform();
+    const qreal scale = bits_.devicePixelRatio();
+    if (toSurface.type() <= QTransform::TxScale && qFuzzyCompare(toSurface.m11(), scale) &&
+        qFuzzyCompare(toSurface.m22(), scale)) {
+        // A picture made for the surface's scale (the frames are, at 1x and when drawn for the
+        // screen): each of its pixels is one of the surface's, from the whole pixel where the
+        // area's corner falls, with nothing scaled. The painter's clip is the event's region on
+        // the surface, rounded as Qt rounds it, and so are the pixels painted.
+        const QPoint corner = toSurface.map(QPointF(0, 0)).toPoint();
+        const QRegion pixels = toSurface.map(event->region()).translated(-corner) & bits_.rect();
+        painter.setWorldTransform(QTransform::fromTranslate(corner.x(), corner.y()) *
+                                  toSurface.inverted());
+        for (const QRect& part : pixels) {
+            paintPixels(painter, part, 1);
         }
+        return;
+    }
+    // Any other picture Qt stretches to the surface: a frame built in, shown on a screen whose
+    // scale is not a whole number until the frames are drawn for it, or on one of 2x or 3x, where
+    // each of its pixels becomes a square of the screen's.
+    for (const QRect& area : event->region()) {
+        paintPixels(
+            painter,
+            QRectF(QPointF(area.topLeft()) * scale, QSizeF(area.size()) * scale).toAlignedRect() &
+                bits_.rect(),
+            scale);
+    }
+}
+
+void Picture1::paintPixels(QPainter& painter, const QRect& part, qreal scale) {
+    for (int top = part.top(); top <= part.bottom(); top += stripRows) {
+        const QRect strip(part.left(), top, part.width(),
+                          std::min(stripRows, part.bottom() + 1 - top));
+        expandIntoStrip(strip);
+        painter.drawImage(QRectF(QPointF(strip.topLeft()) / scale, QSizeF(strip.size()) / scale),
+                          strip_, QRectF(QPointF(0, 0), QSizeF(strip.size())));
     }
 }
 

@@ -9,6 +9,8 @@
 // The picture area: shows the current frame unscaled at its top-left corner and receives every
 // key press and mouse event of the program. It is taller than the window, so only its upper part
 // is visible; pointer positions are reported in its own user scale.
+class QPainter;
+
 class Picture1 : public QWidget {
     Q_OBJECT
 
@@ -29,8 +31,8 @@ class Picture1 : public QWidget {
 
     // Makes `frame` the picture and puts it on screen now, not at the next event pass.
     void showFrame(const QPixmap& frame);
-    // The same, putting on screen only `changed`: it must hold every pixel where `frame` differs
-    // from the picture shown so far. Nothing outside it is painted.
+    // The same, putting on screen only `changed`, in the frame's own pixels: it must hold every
+    // pixel where `frame` differs from the picture shown so far. Nothing outside it is painted.
     void showFrame(const QPixmap& frame, const QRegion& changed);
     const QPixmap& picture() const { return picture_; }
 
@@ -53,6 +55,12 @@ class Picture1 : public QWidget {
 
   private:
     void setPicture(const QPixmap& frame);
+    // The part of the area, in its own coordinates, that shows `pixels` of the picture: the
+    // picture's pixels are the screen's when it is drawn for the screen's scale.
+    QRegion areaShowing(const QRegion& pixels) const;
+    // The picture's pixels `part`, a strip of rows at a time, at `part` / `scale` in the painter's
+    // coordinates.
+    void paintPixels(QPainter& painter, const QRect& part, qreal scale);
     // `part` of the picture, at most stripRows high, as 32-bit pixels at the top-left of strip_.
     void expandIntoStrip(const QRect& part);
 

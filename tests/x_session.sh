@@ -10,6 +10,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
 
 x_server=""            # this session's Xvfb
 x_depth=24             # the bits a pixel of its screen; a test may set another before it starts
+x_screen=800x700       # its size in pixels; the same
 window_manager=""      # its window manager, when one was asked for
 window_manager_name="" # which one: metacity, openbox, icewm, xfwm4 or kwin
 window_manager_log=""  # where what it says goes, for `said`
@@ -38,7 +39,7 @@ stop_x_session() {
 try_x_server() {
     local number_file=$session_dir/display
     : >"$number_file"
-    start_logged Xvfb -displayfd 3 -noreset -screen 0 "800x700x$x_depth" -nolisten tcp 3>"$number_file"
+    start_logged Xvfb -displayfd 3 -noreset -screen 0 "${x_screen}x$x_depth" -nolisten tcp 3>"$number_file"
     x_server=$started_pid
     wait_until 10 x_server_answered || true
     [[ -s $number_file ]] || {

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -37,8 +38,61 @@ constexpr double axisY = 385.5;
 constexpr double crankRadius = 69.5;
 constexpr int slotRowAtTop = 316; // slot centre row with the piston at the top of its stroke
 
-// Columns left..(273 - left) as a rectangle whose 1 px outline lies on those columns and on
-// rows top..bottom.
+// Where the drawing lands on the pixels of a picture `scale` times the frame's size. A line one
+// pixel wide in the frame is `line` = round(scale) pixels wide, and the line along frame column or
+// row c starts at pixel round(scale x c): every line of one width in the frame has one width in
+// the picture wherever it falls, and stands within a pixel of where the stretched frame puts it.
+// Straight edges on whole frame pixels are placed that way; what is round or turned (the crank,
+// the circles, the rivets) is scaled as it is, with the same line width. At scale 1 every
+// coordinate is the frame's own.
+class Grid {
+  public:
+    explicit Grid(double scale)
+        : scale_(scale), line_(std::max(1, static_cast<int>(std::lround(scale)))) {}
+
+    double scale() const { return scale_; }
+    // The pen's coordinate for the line along frame column or row c. Qt's one-pixel pen paints the
+    // pixels right of and below its coordinates; a wider pen straddles them.
+    double at(int c) const { return std::round(scale_ * c) + straddle(); }
+    QPointF at(int x, int y) const { return {at(x), at(y)}; }
+    // The outline of `rect` (its edges on columns x and x + width, rows y and y + height).
+    QRectF outline(const QRect& rect) const {
+        return {at(rect.x(), rect.y()), at(rect.x() + rect.width(), rect.y() + rect.height())};
+    }
+    // Any point of the frame, scaled as it is and shifted as the lines are.
+    QPointF place(QPointF point) const {
+        return {scale_ * point.x() + straddle(), scale_ * point.y() + straddle()};
+    }
+    // Black lines of the frame's width in pixels of the picture, whatever the painter's transform.
+    // Corners stay square, as the frame's are.
+    QPen pen() const {
+        QPen pen(Qt::black, line_, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+        pen.setCosmetic(true);
+        return pen;
+    }
+    // A rivet head's side: two pixels of the frame.
+    int dot() const { return static_cast<int>(std::lround(2 * scale_)); }
+    // Where one pixel of the pen's ink is centred, from its coordinate.
+    double inkOffset() const { return line_ == 1 ? 0.5 : 0; }
+    // Pixel x of the picture mirrors to pixel mirrorColumns() - x, as column x of the frame to
+    // column 273 - x: the line along one column lands on the line along the other.
+    int mirrorColumns() const {
+        return static_cast<int>(std::lround(scale_ * mirrorSum)) + line_ - 1;
+    }
+    QSize size() const {
+        return {static_cast<int>(std::lround(scale_ * frameWidth)),
+                static_cast<int>(std::lround(scale_ * frameHeight))};
+    }
+
+  private:
+    double straddle() const { return line_ == 1 ? 0 : line_ / 2.0; }
+
+    double scale_;
+    int line_;
+};
+
+// Columns left..(273 - left) as a rectangle whose outline lies on those columns and on rows
+// top..bottom.
 QRect centred(int left, int top, int bottom) {
     return QRect(left, top, mirrorSum - 2 * left, bottom - top);
 }
@@ -54,18 +108,20 @@ void outline(QPainter& painter, const QPainterPath& path) {
     painter.drawPath(path);
 }
 
-void box(QPainter& painter, const QRect& rect) {
+void box(QPainter& painter, const Grid& grid, const QRect& rect) {
     painter.setBrush(Qt::white);
-    painter.drawRect(rect);
+    painter.drawRect(grid.outline(rect));
 }
 
-// A rivet head: a 2 x 2 dot on whole pixels wherever the painter's transform puts `centre`.
-void rivet(QPainter& painter, QPointF centre) {
+// A rivet head: a dot two frame pixels square on whole pixels wherever the painter's transform
+// puts `centre`.
+void rivet(QPainter& painter, const Grid& grid, QPointF centre) {
     const QPointF at = painter.transform().map(centre);
+    const double corner = grid.inkOffset() - grid.dot() / 2.0;
     painter.save();
     painter.resetTransform();
-    painter.fillRect(QRect(static_cast<int>(std::floor(at.x() - 0.5)),
-                           static_cast<int>(std::floor(at.y() - 0.5)), 2, 2),
+    painter.fillRect(QRect(static_cast<int>(std::floor(at.x() + corner)),
+                           static_cast<int>(std::floor(at.y() + corner)), grid.dot(), grid.dot()),
                      Qt::black);
     painter.restore();
 }
@@ -75,9 +131,10 @@ void rivet(QPainter& painter, QPointF centre) {
 // opposite, a square shaft end and a lightening slot. The pin sits where the crank puts it, while
 // the slider stands on whole rows from the table; the two stay within half a pixel, well inside
 // the slot's clearance.
-void drawCrank(QPainter& painter, double degrees) {
+void drawCrank(QPainter& painter, const Grid& grid, double degrees) {
     painter.save();
-    painter.translate(axisX, axisY);
+    painter.translate(grid.place(QPointF(axisX, axisY)));
+    painter.scale(grid.scale(), grid.scale());
     painter.rotate(degrees);
 
     QPainterPath hub;
@@ -101,12 +158,12 @@ void drawCrank(QPainter& painter, double degrees) {
     painter.drawArc(QRectF(-37, -37, 74, 74), 200 * 16, 140 * 16);
     for (const double side : {-1.0, 1.0}) {
         const double angle = std::numbers::pi / 2 + side * 0.5;
-        rivet(painter, QPointF(28 * std::cos(angle), 28 * std::sin(angle)));
+        rivet(painter, grid, QPointF(28 * std::cos(angle), 28 * std::sin(angle)));
     }
 
     outline(painter, roundedBox(QRectF(-4, -52, 8, 28), 4));
-    box(painter, QRect(-6, -6, 12, 12));
     painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(-6, -6, 12, 12));
     painter.drawEllipse(QPointF(0, -crankRadius), 3.5, 3.5);
     painter.restore();
 }
@@ -114,101 +171,101 @@ void drawCrank(QPainter& painter, double degrees) {
 // The rigid slider, `drop` rows below the top of its stroke: piston, piston rod, crosshead,
 // yoke rod and yoke. No vertical edge is longer than about 110 px, so none of them stays black
 // over the whole 139 px stroke.
-void drawSlider(QPainter& painter, int drop) {
-    painter.save();
-    painter.translate(0, drop);
+void drawSlider(QPainter& painter, const Grid& grid, int drop) {
+    const auto lowered = [drop](QRect rect) { return rect.translated(0, drop); };
+    const auto row = [drop](int y) { return y + drop; };
+    const double scale = grid.scale();
 
     // Yoke: a frame with a long round-ended slot; its ends pass behind the guide bars.
-    QPainterPath yoke = roundedBox(QRectF(centred(47, 295, 337)), 4);
-    yoke.addRoundedRect(QRectF(centred(60, slotRowAtTop - 9, slotRowAtTop + 9)), 9, 9);
+    QPainterPath yoke = roundedBox(grid.outline(lowered(centred(47, 295, 337))), 4 * scale);
+    yoke.addRoundedRect(grid.outline(lowered(centred(60, slotRowAtTop - 9, slotRowAtTop + 9))),
+                        9 * scale, 9 * scale);
     yoke.setFillRule(Qt::OddEvenFill);
     outline(painter, yoke);
     for (const double x : {51.5, mirrorSum - 51.5}) {
-        rivet(painter, QPointF(x, 301.5));
-        rivet(painter, QPointF(x, 331.5));
+        rivet(painter, grid, grid.place(QPointF(x, row(301) + 0.5)));
+        rivet(painter, grid, grid.place(QPointF(x, row(331) + 0.5)));
     }
-    box(painter, centred(121, 337, 343)); // boss under the yoke
+    box(painter, grid, lowered(centred(121, 337, 343))); // boss under the yoke
 
     // Yoke rod, from the crosshead down to a flange on the yoke.
-    box(painter, centred(131, 205, 289));
-    box(painter, centred(122, 289, 295));
+    box(painter, grid, lowered(centred(131, 205, 289)));
+    box(painter, grid, lowered(centred(122, 289, 295)));
 
     // Crosshead, sliding between the bars on two shoes.
-    box(painter, centred(86, 179, 202));
-    box(painter, centred(92, 176, 205));
-    painter.drawLine(92, 190, 181, 190);
+    box(painter, grid, lowered(centred(86, 179, 202)));
+    box(painter, grid, lowered(centred(92, 176, 205)));
+    painter.drawLine(grid.at(92, row(190)), grid.at(181, row(190)));
     painter.setBrush(Qt::white);
-    painter.drawEllipse(QPointF(axisX, 190.5), 7, 7);
-    rivet(painter, QPointF(axisX, 190.5));
+    const QPointF pin = grid.place(QPointF(axisX, row(190) + 0.5));
+    painter.drawEllipse(pin, 7 * scale, 7 * scale);
+    rivet(painter, grid, pin);
 
     // Piston rod, with a nut where it enters the crosshead and a flange under the piston.
-    box(painter, centred(131, 66, 176));
-    box(painter, centred(126, 169, 176));
-    box(painter, centred(124, 66, 72));
+    box(painter, grid, lowered(centred(131, 66, 176)));
+    box(painter, grid, lowered(centred(126, 169, 176)));
+    box(painter, grid, lowered(centred(124, 66, 72)));
 
     // Piston: chamfered crown, three ring grooves, skirt.
     QPainterPath piston;
-    piston.moveTo(98, 19);
-    piston.lineTo(102, 15);
-    piston.lineTo(171, 15);
-    piston.lineTo(175, 19);
-    piston.lineTo(175, 66);
-    piston.lineTo(98, 66);
+    piston.moveTo(grid.at(98, row(19)));
+    piston.lineTo(grid.at(102, row(15)));
+    piston.lineTo(grid.at(171, row(15)));
+    piston.lineTo(grid.at(175, row(19)));
+    piston.lineTo(grid.at(175, row(66)));
+    piston.lineTo(grid.at(98, row(66)));
     piston.closeSubpath();
     outline(painter, piston);
     for (const int groove : {23, 29, 35}) {
-        box(painter, centred(97, groove, groove + 2));
+        box(painter, grid, lowered(centred(97, groove, groove + 2)));
     }
-    painter.drawLine(100, 44, 173, 44);
-
-    painter.restore();
+    painter.drawLine(grid.at(100, row(44)), grid.at(173, row(44)));
 }
 
-// Draws the moving parts with the crank on the right (0..180 degrees).
-QImage drawMovingParts(double degrees, int drop) {
-    QImage picture(frameWidth, frameHeight, QImage::Format_RGB32);
+// Draws the moving parts with the crank on the right (0..180 degrees), in one byte a pixel: a
+// quarter of the memory 32-bit pixels take, which counts at a screen's scale, where the program
+// draws the frames itself.
+QImage drawMovingParts(const Grid& grid, double degrees, int drop) {
+    QImage picture(grid.size(), QImage::Format_Grayscale8);
     picture.fill(Qt::white);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(Qt::black, 1));
-    drawSlider(painter, drop);
-    drawCrank(painter, degrees);
+    painter.setPen(grid.pen());
+    drawSlider(painter, grid, drop);
+    drawCrank(painter, grid, degrees);
     return picture;
 }
 
-// Column x of the result is column 273 - x of `picture`; columns with no partner stay white.
-QImage mirrored(const QImage& picture) {
-    QImage result(picture.size(), picture.format());
-    result.fill(Qt::white);
+// Column x becomes column mirrorColumns - x; columns with no partner become white.
+void mirror(QImage& picture, int mirrorColumns) {
     for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x <= mirrorSum && x < picture.width(); ++x) {
-            result.setPixel(x, y, picture.pixel(mirrorSum - x, y));
-        }
+        uchar* pixels = picture.scanLine(y);
+        std::reverse(pixels, pixels + mirrorColumns + 1);
+        std::fill(pixels + mirrorColumns + 1, pixels + picture.width(), 255);
     }
-    return result;
 }
 
 // With the crank straight up or down the picture is its own mirror image; copying the left half
 // onto the right makes that exact whatever the rasteriser did with the round parts.
-void makeSymmetric(QImage& picture) {
+void makeSymmetric(QImage& picture, int mirrorColumns) {
     for (int y = 0; y < picture.height(); ++y) {
-        for (int x = mirrorSum / 2 + 1; x <= mirrorSum; ++x) {
-            picture.setPixel(x, y, picture.pixel(mirrorSum - x, y));
+        uchar* pixels = picture.scanLine(y);
+        for (int x = mirrorColumns / 2 + 1; x <= mirrorColumns; ++x) {
+            pixels[x] = pixels[mirrorColumns - x];
         }
     }
 }
 
-void paintGuideBars(QPainter& painter) {
-    painter.setBrush(Qt::white);
-    painter.drawRect(QRect(59, 173, 85 - 59, 487 - 173));
-    painter.drawRect(QRect(187, 173, 214 - 187, 487 - 173));
+void paintGuideBars(QPainter& painter, const Grid& grid) {
+    box(painter, grid, QRect(59, 173, 85 - 59, 487 - 173));
+    box(painter, grid, QRect(187, 173, 214 - 187, 487 - 173));
 }
 
-void drawGuideBars(QImage& picture) {
+void drawGuideBars(QImage& picture, const Grid& grid) {
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(Qt::black, 1));
-    paintGuideBars(painter);
+    painter.setPen(grid.pen());
+    paintGuideBars(painter, grid);
 }
 
 QImage toMono(const QImage& picture) {
@@ -217,8 +274,13 @@ QImage toMono(const QImage& picture) {
     mono.setColor(0, qRgb(0, 0, 0));
     mono.setColor(1, qRgb(255, 255, 255));
     for (int y = 0; y < picture.height(); ++y) {
+        const uchar* pixels = picture.constScanLine(y);
+        uchar* bits = mono.scanLine(y);
+        std::fill(bits, bits + mono.bytesPerLine(), 0);
         for (int x = 0; x < picture.width(); ++x) {
-            mono.setPixel(x, y, qGray(picture.pixel(x, y)) >= 128 ? 1 : 0);
+            if (pixels[x] >= 128) {
+                bits[x / 8] = static_cast<uchar>(bits[x / 8] | (0x80 >> (x % 8)));
+            }
         }
     }
     return mono;
@@ -226,24 +288,26 @@ QImage toMono(const QImage& picture) {
 
 } // namespace
 
-QImage drawFrame(int index) {
+QImage drawFrame(int index, double scale) {
+    const Grid grid(scale);
     const int step = index <= 12 ? index : 24 - index; // the crank-on-the-right twin
     const double degrees = step * 15.0;
     const int drop = pistonTop.at(static_cast<std::size_t>(index)) - pistonTop[0];
 
-    QImage picture = drawMovingParts(degrees, drop);
+    QImage picture = drawMovingParts(grid, degrees, drop);
     if (step == 0 || step == 12) {
-        makeSymmetric(picture);
+        makeSymmetric(picture, grid.mirrorColumns());
     }
     if (index > 12) {
-        picture = mirrored(picture);
+        mirror(picture, grid.mirrorColumns());
     }
-    drawGuideBars(picture);
+    drawGuideBars(picture, grid);
     return toMono(picture);
 }
 
 void paintMechanism(QPainter& painter, int index) {
-    drawSlider(painter, pistonTop.at(static_cast<std::size_t>(index)) - pistonTop[0]);
-    drawCrank(painter, index * 15.0);
-    paintGuideBars(painter);
+    const Grid frame(1);
+    drawSlider(painter, frame, pistonTop.at(static_cast<std::size_t>(index)) - pistonTop[0]);
+    drawCrank(painter, frame, index * 15.0);
+    paintGuideBars(painter, frame);
 }
