@@ -37,7 +37,7 @@ run: deps
 # prints its output in one piece when it ends.
 test: deps
 	@$(MAKE) --no-print-directory configure
-	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target vantrel
+	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target vantrel frame_changes
 	@$(MAKE) --no-print-directory -j2 --output-sync=target test-real-window test-rest
 
 test-real-window:

@@ -216,12 +216,6 @@ frame_on() {
     echo "${frame_of_fingerprint[$fingerprint]:-?}"
 }
 
-# The index of the frame on screen now.
-shown_frame() {
-    screenshot "$session_dir/now.png"
-    frame_on "$session_dir/now.png"
-}
-
 # Waits until the program's window is on screen, showing a frame, and finds it there.
 wait_for_window() {
     local shot=$session_dir/window.png
@@ -237,49 +231,90 @@ wait_for_window() {
     fail "no Vantrel window showing a frame; it said: $(cat "$vantrel_log")"
 }
 
-now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
+# The frames the program shows, followed from its requests (it runs with WAYLAND_DEBUG=1): each
+# commit of a new picture names the two frames it moves between (see follow_frames.py). So every
+# frame is seen, at any pace, and a wait is a wait for the program's own processor time, never
+# for a screenshot or the wall clock.
+follow_frames=$(dirname "${BASH_SOURCE[0]}")/follow_frames.py
 
-# Waits for the animation to show five frames and checks that they come one after another, none
-# left out: a frame stays at least half a second at start-up speed, and a screenshot takes far
-# less. Sets tick_ms to the longest a frame stayed, which is how long a tick takes here and now.
-tick_ms=500
-expect_running_forward() {
-    local seen=() frame last="" expected deadline=$((SECONDS + 60)) changed=0 now
-    while ((${#seen[@]} < 5 && SECONDS < deadline)); do
-        frame=$(shown_frame)
-        if [[ $frame != "$last" ]]; then
-            now=$(now_ms)
-            ((${#seen[@]} >= 2 && now - changed > tick_ms)) && tick_ms=$((now - changed))
-            seen+=("$frame")
-            last=$frame
-            changed=$now
-        fi
-    done
-    ((${#seen[@]} == 5)) || fail "the animation does not run: ${seen[*]}"
-    expected=${seen[0]}
-    for frame in "${seen[@]}"; do
-        [[ $frame == "$expected" ]] || fail "frames not one after another: ${seen[*]}"
-        expected=$(((expected + 1) % 24))
-    done
-    echo "frames: ${seen[*]} (a tick: up to $tick_ms ms)"
+# The region between each two frames, from the build's frame_changes, for follow_frames.py.
+learn_frame_changes() {
+    local table
+    table=$(dirname "$VANTREL")/tests/frame_changes
+    "$table" >"$session_dir/changes" || fail "no table of frame changes from $table"
 }
 
-# The frame the animation has stopped on: the picture stays the same for three ticks. A key takes
-# up to two ticks to act.
-settled_frame() {
-    local frame last="" since deadline=$((SECONDS + 10 + 8 * tick_ms / 1000))
-    since=$(now_ms)
-    while ((SECONDS < deadline)); do
-        frame=$(shown_frame)
-        if [[ $frame != "$last" ]]; then
-            last=$frame
-            since=$(now_ms)
-        elif (($(now_ms) - since >= 3 * tick_ms)); then
-            echo "$frame"
-            return 0
-        fi
+# The commits so far that changed the picture, one line each, into $session_dir/commits.
+follow_commits() {
+    "$follow_frames" "$session_dir/changes" "$vantrel_log" >"$session_dir/commits" \
+        2>"$session_dir/follow.err" || fail "$(cat "$session_dir/follow.err")"
+}
+
+# How many pictures the program has shown so far, the first one (frame 0) included.
+frames_shown() {
+    follow_commits
+    wc -l <"$session_dir/commits"
+}
+
+# Whether the frames shown so far, from frame 0 on, go by the steps `$@`: words such as 1 (one
+# frame forward), -1 (one back), 2, and 1+ (one or more steps of 1) or 1* (any number). Prints the
+# frames when they do, and why not when they do not.
+frames_go() {
+    follow_commits
+    "$follow_frames" --match "$@" <"$session_dir/commits" 2>&1
+}
+
+# Waits until the frames shown go by the steps `$@` (as frames_go), within 30 seconds of the
+# program's processor time, and says which they were.
+wait_for_frames_to_go() {
+    local start seen hz
+    hz=$(getconf CLK_TCK)
+    start=$(program_time) || fail "the program ended; it said: $(tail -c 2000 "$vantrel_log")"
+    until seen=$(frames_go "$@"); do
+        running "$vantrel_pid" || fail "the program ended; it said: $(tail -c 2000 "$vantrel_log")"
+        (($(program_time) - start < 30 * hz)) || fail "$seen"
+        program_sleep 0.05
     done
-    fail "the animation did not stop; it shows $last"
+    say_frames "$seen"
+}
+
+# Says which frames were seen: the last few of them.
+say_frames() {
+    local frames=($1)
+    ((${#frames[@]} <= 30)) || frames=(… "${frames[@]: -30}")
+    echo "frames: ${frames[*]}"
+}
+
+# Waits until the program has shown $1 pictures in all, within $2 seconds (30 unless given) of
+# its processor time.
+wait_for_frames() {
+    local count=$1 seconds=${2:-30} start hz
+    hz=$(getconf CLK_TCK)
+    start=$(program_time) || fail "the program ended; it said: $(tail -c 2000 "$vantrel_log")"
+    while (($(frames_shown) < count)); do
+        running "$vantrel_pid" || fail "the program ended; it said: $(tail -c 2000 "$vantrel_log")"
+        (($(program_time) - start < seconds * hz)) ||
+            fail "only $(frames_shown) of $count pictures in $seconds s of the program's time"
+        program_sleep 0.02
+    done
+}
+
+# Checks that the animation runs forward from frame 0, every frame after the one before, none left
+# out, until the program has shown $1 more pictures (a whole turn, 24, unless given).
+expect_running_forward() {
+    wait_for_frames $(($(frames_shown) + ${1:-24}))
+    local seen
+    seen=$(frames_go 1+) || fail "$seen"
+    say_frames "$seen"
+}
+
+# Checks that the picture stays as it is while the program has $1 seconds of processor time: the
+# animation has stopped.
+expect_still() {
+    local before
+    before=$(frames_shown)
+    program_sleep "$1"
+    (($(frames_shown) == before)) || fail "the animation did not stop: $(tail -n 3 "$session_dir/commits" | tr '\n' '|')"
 }
 
 # Waits until the program (run with WAYLAND_DEBUG=1) has made $2 requests that match $1.
@@ -309,14 +344,3 @@ expect_own_title_bar_requests() {
     ! grep -q '^libbradient\.so' <<<"$libraries" || fail "Qt's own frame with buttons is loaded"
 }
 
-# Waits until the window shows frame $1.
-wait_for_frame() {
-    local want=$1 seen="" deadline=$((SECONDS + 60))
-    while ((SECONDS < deadline)); do
-        seen=$(shown_frame)
-        [[ $seen == "$want" ]] && return 0
-    done
-    fail "expected frame $want, the window shows ${seen:-nothing}"
-}
-
-wrap() { echo $(((($1 % 24) + 24) % 24)); }
