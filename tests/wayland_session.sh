@@ -119,13 +119,13 @@ start_mutter() {
     [[ -n $mutter_pid ]] || fail "mutter did not start; it said: $(cat "$compositor_log")"
     started+=("$mutter_pid")
     wait_for_socket mutter "$mutter_pid"
-    start_mutter_keyboard
+    start_mutter_input
 }
 
 # A keyboard and a pointer for mutter's seat through its remote-desktop interface
 # (tests/mutter_input.py), there from the start for the same reason as sway's keyboard.
 # type_on_mutter KEYSYM types a key; the pointer is moved with the pointer functions below.
-start_mutter_keyboard() {
+start_mutter_input() {
     mkfifo "$session_dir/input"
     DBUS_SESSION_BUS_ADDRESS=$(cat "$session_dir/bus") "$(dirname "${BASH_SOURCE[0]}")/mutter_input.py" \
         <"$session_dir/input" >"$session_dir/input.log" 2>&1 &
