@@ -135,7 +135,8 @@ def match(words, lines):
     line is the first picture, frame 0."""
     items = parse_pattern(words)
     # A state: (frame, item, whether that item has had its fewest steps), with the frames that
-    # led there; item == len(items) is the end.
+    # led there, newest first, as nested pairs (frame, frames before); item == len(items) is the
+    # end.
     def closure(states):
         more = dict(states)
         for (frame, item, done), run in states.items():
@@ -145,7 +146,7 @@ def match(words, lines):
                 more.setdefault((frame, item, done or item == len(items)), run)
         return more
 
-    states = closure({(0, 0, not items or items[0][1] == 0): [0]})
+    states = closure({(0, 0, not items or items[0][1] == 0): (0, None)})
     for line in lines[1:]:
         if line == "*":
             moves = [(now, to) for now in range(FRAMES) for to in range(FRAMES)]
@@ -162,10 +163,16 @@ def match(words, lines):
                 continue
             for now, to in moves:
                 if now == frame and (to - now) % FRAMES == step:
-                    after.setdefault((to, item, True), run + [to])
+                    after.setdefault((to, item, True), (to, run))
         states = closure(after)
     ends = [run for (frame, item, done), run in states.items() if item == len(items)]
-    return ends[0] if ends else None
+    if not ends:
+        return None
+    frames, run = [], ends[0]
+    while run:
+        frames.append(run[0])
+        run = run[1]
+    return frames[::-1]
 
 
 if __name__ == "__main__":
@@ -173,8 +180,8 @@ if __name__ == "__main__":
         lines = [line for line in sys.stdin.read().splitlines() if line.strip()]
         run = match(sys.argv[2:], lines)
         if run is None:
-            sys.exit(f"the frames shown do not go {' '.join(sys.argv[2:])}: " +
-                     " | ".join(lines))
+            shown = lines if len(lines) <= 40 else ["…"] + lines[-40:]
+            sys.exit(f"the frames shown do not go {' '.join(sys.argv[2:])}: " + " | ".join(shown))
         print(" ".join(map(str, run)))
     else:
         with open(sys.argv[2], errors="replace") as log:
