@@ -67,7 +67,11 @@ click_read() {
 }
 
 if [[ $compositor == mutter ]]; then
-    # mutter puts a new window near the screen's top-left corner, where the pointer finds it.
+    # mutter puts a new window near the screen's top-left corner, where the pointer finds it. The
+    # first motions of its new pointer can land a few pixels short, so it goes there twice, the
+    # second time from the screen's corner.
+    move_to 250 250
+    pointer_to_corner
     move_to 250 250
 fi
 read -r window_x window_y < <(window_at)

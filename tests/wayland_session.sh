@@ -142,6 +142,11 @@ start_mutter_input() {
     # top-left corner, where a long move up and left stops it.
     type_on_mutter 0xffe1
     tell_mutter move 0 0
+    pointer_to_corner
+}
+
+# Puts mutter's pointer in the screen's top-left corner.
+pointer_to_corner() {
     tell_mutter move -10000 -10000
     pointer_x=0
     pointer_y=0
