@@ -28,8 +28,16 @@ window_at() {
     if [[ $compositor == sway ]]; then
         swaymsg -t get_tree | jq -r ".. | objects | select(.pid? == $vantrel_pid) | \"\(.rect.x) \(.rect.y)\""
     else
-        local x y
-        read -r x y < <(pointer_in_window)
+        # mutter's first event for a long motion may say where the pointer was on its way: the
+        # position counts once it holds for a tick at start-up speed.
+        local x y seen last=""
+        seen=$(pointer_in_window)
+        until [[ $seen == "$last" ]]; do
+            last=$seen
+            program_sleep 0.6
+            seen=$(pointer_in_window)
+        done
+        read -r x y <<<"$seen"
         echo "$((pointer_x - x)) $((pointer_y - y))"
     fi
 }
@@ -67,11 +75,7 @@ click_read() {
 }
 
 if [[ $compositor == mutter ]]; then
-    # mutter puts a new window near the screen's top-left corner, where the pointer finds it. The
-    # first motions of its new pointer can land a few pixels short, so it goes there twice, the
-    # second time from the screen's corner.
-    move_to 250 250
-    pointer_to_corner
+    # mutter puts a new window near the screen's top-left corner, where the pointer finds it.
     move_to 250 250
 fi
 read -r window_x window_y < <(window_at)
