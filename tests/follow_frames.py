@@ -12,7 +12,7 @@ The regions do not always tell a frame from its mirror image: the mechanism is s
 frames k and 24 - k differ from a third frame in the same rows. So this keeps every frame the
 commits so far allow. Each line it prints is one commit that changed the picture: "0" for the first
 picture, then the moves from a frame the picture may show to the next that the commit allows,
-e.g. "6>7 6>17", or "*" when it drew the whole picture, which allows any move or none.
+e.g. "6>7 6>17", or "*" when it drew the whole picture, which may show any frame.
 
     follow_frames.py TABLE LOG      the commits in LOG so far, one line each
     follow_frames.py --match STEPS  reads such lines and prints the frames of a run through them,
@@ -106,8 +106,10 @@ def follow(table, log):
                 print("0", flush=True)
                 continue
             if region == whole:
-                # The whole picture drawn again (as when the window gains the keyboard focus),
-                # and with it maybe the next frame: this commit may move anywhere, or nowhere.
+                # The whole picture drawn again: when the window gains the keyboard focus, or is
+                # shown again after Qt held its pictures back (on mutter once, after some dozen
+                # frames it never sent). The picture may show any frame from here on, and the
+                # steps of a run start again from it.
                 print("*", flush=True)
                 possible = set(range(FRAMES))
                 continue
@@ -149,13 +151,12 @@ def match(words, lines):
     states = closure({(0, 0, not items or items[0][1] == 0): (0, None)})
     for line in lines[1:]:
         if line == "*":
-            moves = [(now, to) for now in range(FRAMES) for to in range(FRAMES)]
-        else:
-            moves = [tuple(map(int, move.split(">"))) for move in line.split()]
+            states = {(to, item, done): (to, run)
+                      for (frame, item, done), run in states.items() for to in range(FRAMES)}
+            continue
+        moves = [tuple(map(int, move.split(">"))) for move in line.split()]
         after = {}
         for (frame, item, done), run in states.items():
-            if (frame, frame) in moves:
-                after.setdefault((frame, item, done), run)  # drawn again, the same frame
             if item == len(items):
                 continue
             step, fewest, repeats = items[item]

@@ -43,14 +43,15 @@ window_at() {
 }
 
 # Moves the pointer to the screen position $1 $2 and waits until the program has read the
-# motion. A pointer that enters the window with no motion inside gets no motion event, so it
-# moves on by a pixel there.
+# motion. On sway, a pointer that enters the window with no motion inside gets no motion event, so
+# it moves on by a pixel there; mutter sends a motion with each move into or in the window.
 move_to() {
-    local motions
+    local motions moves=1
+    [[ $compositor == mutter ]] && moves=2
     motions=$(pointer_events motion)
     point_at "$1" "$2"
     point_at $(($1 + 1)) $(($2 + 1))
-    wait_for_pointer_events motion $((motions + 1))
+    wait_for_pointer_events motion $((motions + moves))
 }
 
 # The same, to the picture's pixel $1 $2.
