@@ -28,8 +28,8 @@ window_at() {
     if [[ $compositor == sway ]]; then
         swaymsg -t get_tree | jq -r ".. | objects | select(.pid? == $vantrel_pid) | \"\(.rect.x) \(.rect.y)\""
     else
-        # mutter's first event for a long motion may say where the pointer was on its way: the
-        # position counts once it holds for a tick at start-up speed.
+        # The position counts once it has held for a tick at start-up speed: by then the program
+        # has read every motion sent so far.
         local x y seen last=""
         seen=$(pointer_in_window)
         until [[ $seen == "$last" ]]; do
