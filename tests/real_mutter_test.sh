@@ -5,6 +5,7 @@
 #   real_mutter_test.sh <vantrel binary>
 VANTREL=$1
 source "$(dirname "$0")/wayland_session.sh"
+learn_frame_changes
 
 echo "== mutter"
 start_mutter
@@ -15,9 +16,8 @@ expect_own_title_bar_requests
 geometry=$(grep -oE 'set_window_geometry\(0, 0, [0-9]+, [0-9]+\)' "$vantrel_log" | tail -n 1)
 [[ $geometry =~ \(0,\ 0,\ 279,\ ([0-9]+)\) ]] && ((BASH_REMATCH[1] >= 522 + 2 + 12)) ||
     fail "window geometry: $geometry, expected 279 wide with a title bar over 522 rows"
-# One picture a tick, each sent on its own: at start-up speed about two a second.
-wait_for_requests '-> wl_surface@[0-9]+\.attach\(' 6
-echo "window: $geometry; $(grep -cE -- '-> wl_surface@[0-9]+\.attach\(' "$vantrel_log") pictures sent"
+echo "window: $geometry"
+expect_running_forward 5
 
 echo "== ESC"
 type_on_mutter 0xff1b

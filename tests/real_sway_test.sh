@@ -5,10 +5,11 @@
 VANTREL=$1
 source "$(dirname "$0")/wayland_session.sh"
 learn_frames
+learn_frame_changes
 
 echo "== sway"
 start_sway
-start_vantrel
+start_vantrel WAYLAND_DEBUG=1
 wait_for_window
 
 # How sway sees the window: a native one that floats, as a fixed-size window does there, drawn
@@ -25,23 +26,23 @@ expect_tree .border csd
 expect_tree '"\(.rect.width) x \(.rect.height)"' "279 x $((title_height + 524))"
 screenshot "$session_dir/window.png"
 expect_plain_title_bar "$session_dir/window.png"
-expect_running_forward
+expect_running_forward 5
 
 echo "== keys"
+# The steps the frames have gone by, from frame 0 on, grow with each key. A start-up tick is half
+# a second of the program's time, and a key acts within two.
+wtype -k slash # stops the run one frame back
+wait_for_frames_to_go 1+ -1
+expect_still 1.5
 wtype -k slash
-frame=$(settled_frame)
-echo "/ stopped it on $frame"
-wtype -k slash
-[[ $(settled_frame) == $(wrap $((frame - 1))) ]] || fail "the second / did not step one back"
-frame=$(wrap $((frame - 1)))
-wtype -k plus
-wait_for_frame "$(wrap $((frame + 2)))" # the key's own tick moves two frames on
-wait_for_frame "$(wrap $((frame + 3)))"
-wtype -k slash
-frame=$(settled_frame)
+wait_for_frames_to_go 1+ -1 -1
+expect_still 1.5
+wtype -k plus # the key's own tick moves two frames on
+wait_for_frames_to_go 1+ -1 -1 2 1
+wtype -k slash # stops a run where it is
+expect_still 1.5
 wtype -k minus
-wait_for_frame "$(wrap $((frame - 2)))"
-wait_for_frame "$(wrap $((frame - 3)))"
+wait_for_frames_to_go 1+ -1 -1 2 1+ -2 -1
 wtype -k Escape
 expect_exit 0
 echo "real sway: all passed"

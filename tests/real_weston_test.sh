@@ -5,6 +5,7 @@
 VANTREL=$1
 source "$(dirname "$0")/wayland_session.sh"
 learn_frames
+learn_frame_changes
 
 echo "== weston"
 start_weston
@@ -14,7 +15,7 @@ expect_own_title_bar_requests
 screenshot "$session_dir/window.png"
 expect_plain_title_bar "$session_dir/window.png"
 echo "title bar: $title_height pixels high; picture at $picture_crop"
-expect_running_forward
+expect_running_forward 24
 
 echo "== the compositor goes away"
 kill "$compositor_pid"

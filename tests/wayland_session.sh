@@ -119,36 +119,153 @@ start_mutter() {
     [[ -n $mutter_pid ]] || fail "mutter did not start; it said: $(cat "$compositor_log")"
     started+=("$mutter_pid")
     wait_for_socket mutter "$mutter_pid"
-    start_mutter_keyboard
+    start_mutter_input
 }
 
-# A keyboard for mutter's seat through its remote-desktop interface (tests/mutter_keyboard.py),
-# there from the start for the same reason as sway's. type_on_mutter KEYSYM types a key.
-start_mutter_keyboard() {
-    mkfifo "$session_dir/keys"
-    DBUS_SESSION_BUS_ADDRESS=$(cat "$session_dir/bus") "$(dirname "${BASH_SOURCE[0]}")/mutter_keyboard.py" \
-        <"$session_dir/keys" >"$session_dir/keyboard.log" 2>&1 &
+# A keyboard and a pointer for mutter's seat through its remote-desktop interface
+# (tests/mutter_input.py), there from the start for the same reason as sway's keyboard.
+# type_on_mutter KEYSYM types a key; the pointer is moved with the pointer functions below.
+start_mutter_input() {
+    mkfifo "$session_dir/input"
+    DBUS_SESSION_BUS_ADDRESS=$(cat "$session_dir/bus") "$(dirname "${BASH_SOURCE[0]}")/mutter_input.py" \
+        <"$session_dir/input" >"$session_dir/input.log" 2>&1 &
     started+=($!)
-    local keyboard=$!
-    exec {keys_fd}>"$session_dir/keys"
+    local input=$!
+    exec {input_fd}>"$session_dir/input"
     for _ in $(seq 200); do
-        grep -q ready "$session_dir/keyboard.log" && break
-        kill -0 "$keyboard" 2>/dev/null || fail "no keyboard on mutter's seat: $(cat "$session_dir/keyboard.log")"
+        grep -q ready "$session_dir/input.log" && break
+        kill -0 "$input" 2>/dev/null || fail "no keyboard on mutter's seat: $(cat "$session_dir/input.log")"
         sleep 0.05
     done
-    # mutter adds the keyboard to the seat at its first key: a Shift, which types nothing.
+    # mutter adds the keyboard to the seat at its first key, a Shift, which types nothing, and the
+    # pointer at its first motion, which moves nothing. The next puts the pointer in the screen's
+    # top-left corner, where a long move up and left stops it.
     type_on_mutter 0xffe1
+    tell_mutter move 0 0
+    pointer_to_corner
+}
+
+# Puts mutter's pointer in the screen's top-left corner.
+pointer_to_corner() {
+    tell_mutter move -10000 -10000
+    pointer_x=0
+    pointer_y=0
+}
+
+# Sends mutter_input.py the command $@ and waits until it has been carried out.
+tell_mutter() {
+    local done
+    done=$(grep -c typed "$session_dir/input.log" || true)
+    echo "$@" >&"$input_fd"
+    for _ in $(seq 100); do
+        (($(grep -c typed "$session_dir/input.log" || true) > done)) && return 0
+        sleep 0.05
+    done
+    fail "mutter did not take '$*': $(cat "$session_dir/input.log")"
 }
 
 type_on_mutter() {
-    local typed
-    typed=$(grep -c typed "$session_dir/keyboard.log" || true)
-    echo "$1" >&"$keys_fd"
-    for _ in $(seq 100); do
-        (($(grep -c typed "$session_dir/keyboard.log" || true) > typed)) && return 0
+    tell_mutter key "$1"
+}
+
+# A pointer on sway's seat: wayvnc's virtual pointer, driven by a VNC client (tests/vnc_pointer.py)
+# on wayvnc's socket. mutter's seat has one already (start_mutter).
+start_sway_pointer() {
+    local socket=$XDG_RUNTIME_DIR/vnc
+    "${unprivileged[@]}" env HOME="$session_dir" wayvnc --unix-socket "$socket" \
+        >"$session_dir/wayvnc.log" 2>&1 &
+    started+=($!)
+    local wayvnc=$!
+    for _ in $(seq 200); do
+        [[ -S $socket ]] && swaymsg -t get_inputs | grep -q '"type": "pointer"' && break
+        kill -0 "$wayvnc" 2>/dev/null || fail "wayvnc ended at start-up; it said: $(cat "$session_dir/wayvnc.log")"
         sleep 0.05
     done
-    fail "could not type $1 on mutter: $(cat "$session_dir/keyboard.log")"
+    [[ -S $socket ]] || fail "wayvnc opened no socket; it said: $(cat "$session_dir/wayvnc.log")"
+    swaymsg -t get_inputs | grep -q '"type": "pointer"' ||
+        fail "no pointer on sway's seat; wayvnc said: $(cat "$session_dir/wayvnc.log")"
+    mkfifo "$session_dir/pointer"
+    "$(dirname "${BASH_SOURCE[0]}")/vnc_pointer.py" "$socket" <"$session_dir/pointer" \
+        >"$session_dir/pointer.log" 2>&1 &
+    started+=($!)
+    local pointer=$!
+    exec {pointer_fd}>"$session_dir/pointer"
+    for _ in $(seq 200); do
+        grep -q ready "$session_dir/pointer.log" && break
+        kill -0 "$pointer" 2>/dev/null || fail "no VNC connection to wayvnc: $(cat "$session_dir/pointer.log")"
+        sleep 0.05
+    done
+    grep -q ready "$session_dir/pointer.log" || fail "wayvnc did not answer: $(cat "$session_dir/wayvnc.log")"
+}
+
+# Sends vnc_pointer.py the command $@ and waits until it has sent it to wayvnc.
+tell_wayvnc() {
+    local sent
+    sent=$(grep -c sent "$session_dir/pointer.log" || true)
+    echo "$@" >&"$pointer_fd"
+    for _ in $(seq 100); do
+        (($(grep -c sent "$session_dir/pointer.log" || true) > sent)) && return 0
+        sleep 0.05
+    done
+    fail "could not send '$*' to wayvnc: $(cat "$session_dir/pointer.log")"
+}
+
+# The pointer, as a user moves it: point_at X Y puts it at that screen position (on mutter, which
+# only takes moves, by a move from where it is); press, release and click the left button there.
+# pointer_x and pointer_y say where it is.
+pointer_x=""
+pointer_y=""
+point_at() {
+    if [[ $compositor == sway ]]; then
+        tell_wayvnc move "$1" "$2"
+    else
+        tell_mutter move $(($1 - pointer_x)) $(($2 - pointer_y))
+    fi
+    pointer_x=$1
+    pointer_y=$2
+}
+
+press() {
+    if [[ $compositor == sway ]]; then tell_wayvnc press; else tell_mutter button 272 1; fi
+}
+
+release() {
+    if [[ $compositor == sway ]]; then tell_wayvnc release; else tell_mutter button 272 0; fi
+}
+
+# A press and its release at once: on sway in one message, which reaches the program in one piece.
+# double_click: two of them.
+click() {
+    if [[ $compositor == sway ]]; then tell_wayvnc click; else press && release; fi
+}
+
+double_click() {
+    if [[ $compositor == sway ]]; then tell_wayvnc double-click; else click && click; fi
+}
+
+# How many pointer events of the kind $1 (enter, motion, button) the program has read so far.
+pointer_events() {
+    grep -cE "wl_pointer@[0-9]+\.$1\(" "$vantrel_log" || true
+}
+
+# Waits until the program has read $2 pointer events of the kind $1, within 30 seconds of its
+# processor time.
+wait_for_pointer_events() {
+    local kind=$1 count=$2 start hz
+    hz=$(getconf CLK_TCK)
+    start=$(program_time) || fail "the program ended; it said: $(tail -c 2000 "$vantrel_log")"
+    while (($(pointer_events "$kind") < count)); do
+        running "$vantrel_pid" || fail "the program ended; it said: $(tail -c 2000 "$vantrel_log")"
+        (($(program_time) - start < 30 * hz)) ||
+            fail "the program read $(pointer_events "$kind") pointer events '$kind', expected $count"
+        program_sleep 0.02
+    done
+}
+
+# Where the program last saw the pointer, in its window's own pixels: "x y", rounded down.
+pointer_in_window() {
+    grep -oE "wl_pointer@[0-9]+\.(enter\([0-9]+, wl_surface@[0-9]+|motion\([0-9]+), -?[0-9.]+, -?[0-9.]+\)" \
+        "$vantrel_log" | tail -n 1 | sed -E 's/.*, (-?[0-9]+)[0-9.]*, (-?[0-9]+)[0-9.]*\)$/\1 \2/'
 }
 
 # Starts the program natively on the compositor (never through Xwayland). Extra environment for
@@ -216,12 +333,6 @@ frame_on() {
     echo "${frame_of_fingerprint[$fingerprint]:-?}"
 }
 
-# The index of the frame on screen now.
-shown_frame() {
-    screenshot "$session_dir/now.png"
-    frame_on "$session_dir/now.png"
-}
-
 # Waits until the program's window is on screen, showing a frame, and finds it there.
 wait_for_window() {
     local shot=$session_dir/window.png
@@ -237,49 +348,105 @@ wait_for_window() {
     fail "no Vantrel window showing a frame; it said: $(cat "$vantrel_log")"
 }
 
-now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
+# The frames the program shows, followed from its requests (it runs with WAYLAND_DEBUG=1): each
+# commit of a new picture names the two frames it moves between (see follow_frames.py). So every
+# frame is seen, at any pace, and a wait is a wait for the program's own processor time, never
+# for a screenshot or the wall clock.
+follow_frames=$(dirname "${BASH_SOURCE[0]}")/follow_frames.py
 
-# Waits for the animation to show five frames and checks that they come one after another, none
-# left out: a frame stays at least half a second at start-up speed, and a screenshot takes far
-# less. Sets tick_ms to the longest a frame stayed, which is how long a tick takes here and now.
-tick_ms=500
-expect_running_forward() {
-    local seen=() frame last="" expected deadline=$((SECONDS + 60)) changed=0 now
-    while ((${#seen[@]} < 5 && SECONDS < deadline)); do
-        frame=$(shown_frame)
-        if [[ $frame != "$last" ]]; then
-            now=$(now_ms)
-            ((${#seen[@]} >= 2 && now - changed > tick_ms)) && tick_ms=$((now - changed))
-            seen+=("$frame")
-            last=$frame
-            changed=$now
-        fi
-    done
-    ((${#seen[@]} == 5)) || fail "the animation does not run: ${seen[*]}"
-    expected=${seen[0]}
-    for frame in "${seen[@]}"; do
-        [[ $frame == "$expected" ]] || fail "frames not one after another: ${seen[*]}"
-        expected=$(((expected + 1) % 24))
-    done
-    echo "frames: ${seen[*]} (a tick: up to $tick_ms ms)"
+# The region between each two frames, from the build's frame_changes, for follow_frames.py.
+learn_frame_changes() {
+    local table
+    table=$(dirname "$VANTREL")/tests/frame_changes
+    "$table" >"$session_dir/changes" || fail "no table of frame changes from $table"
 }
 
-# The frame the animation has stopped on: the picture stays the same for three ticks. A key takes
-# up to two ticks to act.
-settled_frame() {
-    local frame last="" since deadline=$((SECONDS + 10 + 8 * tick_ms / 1000))
-    since=$(now_ms)
-    while ((SECONDS < deadline)); do
-        frame=$(shown_frame)
-        if [[ $frame != "$last" ]]; then
-            last=$frame
-            since=$(now_ms)
-        elif (($(now_ms) - since >= 3 * tick_ms)); then
-            echo "$frame"
-            return 0
-        fi
+# The commits so far that changed the picture, one line each, into $session_dir/commits.
+follow_commits() {
+    "$follow_frames" "$session_dir/changes" "$vantrel_log" >"$session_dir/commits" \
+        2>"$session_dir/follow.err" || fail "$(cat "$session_dir/follow.err")"
+}
+
+# How many pictures the program has shown so far, the first one (frame 0) included.
+frames_shown() {
+    follow_commits
+    wc -l <"$session_dir/commits"
+}
+
+# Whether the frames shown so far, from frame 0 on, go by the steps `$@`: words such as 1 (one
+# frame forward), -1 (one back), 2, and 1+ (one or more steps of 1) or 1* (any number). Prints the
+# frames when they do, and why not when they do not.
+frames_go() {
+    follow_commits
+    "$follow_frames" --match "$@" <"$session_dir/commits" 2>&1
+}
+
+# Waits until the frames shown go by the steps `$@` (as frames_go), within 30 seconds of the
+# program's processor time, and says which they were.
+wait_for_frames_to_go() {
+    local start seen hz
+    hz=$(getconf CLK_TCK)
+    start=$(program_time) || fail "the program ended; it said: $(tail -c 2000 "$vantrel_log")"
+    until seen=$(frames_go "$@"); do
+        running "$vantrel_pid" || fail "the program ended; it said: $(tail -c 2000 "$vantrel_log")"
+        (($(program_time) - start < 30 * hz)) || fail "$seen"
+        program_sleep 0.05
     done
-    fail "the animation did not stop; it shows $last"
+    say_frames "$seen"
+}
+
+# Says which frames were seen: the last few of them.
+say_frames() {
+    local frames=($1)
+    ((${#frames[@]} <= 30)) || frames=(… "${frames[@]: -30}")
+    echo "frames: ${frames[*]}"
+}
+
+# Waits until the program has shown $1 pictures in all, within $2 seconds (30 unless given) of
+# its processor time.
+wait_for_frames() {
+    local count=$1 seconds=${2:-30} start hz
+    hz=$(getconf CLK_TCK)
+    start=$(program_time) || fail "the program ended; it said: $(tail -c 2000 "$vantrel_log")"
+    while (($(frames_shown) < count)); do
+        running "$vantrel_pid" || fail "the program ended; it said: $(tail -c 2000 "$vantrel_log")"
+        (($(program_time) - start < seconds * hz)) ||
+            fail "only $(frames_shown) of $count pictures in $seconds s of the program's time"
+        program_sleep 0.02
+    done
+}
+
+# Checks that the animation runs forward from frame 0, every frame after the one before, none left
+# out, until the program has shown $1 more pictures (a whole turn, 24, unless given).
+expect_running_forward() {
+    wait_for_frames $(($(frames_shown) + ${1:-24}))
+    local seen
+    seen=$(frames_go 1+) || fail "$seen"
+    say_frames "$seen"
+}
+
+# Waits until the picture has stayed as it is while the program had $1 seconds of processor time
+# (the animation has stopped), within 30 seconds of it.
+wait_until_still() {
+    local before start hz
+    hz=$(getconf CLK_TCK)
+    start=$(program_time) || fail "the program ended; it said: $(tail -c 2000 "$vantrel_log")"
+    before=$(frames_shown)
+    program_sleep "$1"
+    until (($(frames_shown) == before)); do
+        (($(program_time) - start < 30 * hz)) || fail "the animation did not stop: $(tail -n 3 "$session_dir/commits" | tr '\n' '|')"
+        before=$(frames_shown)
+        program_sleep "$1"
+    done
+}
+
+# Checks that the picture stays as it is while the program has $1 seconds of processor time: the
+# animation has stopped.
+expect_still() {
+    local before
+    before=$(frames_shown)
+    program_sleep "$1"
+    (($(frames_shown) == before)) || fail "the animation did not stop: $(tail -n 3 "$session_dir/commits" | tr '\n' '|')"
 }
 
 # Waits until the program (run with WAYLAND_DEBUG=1) has made $2 requests that match $1.
@@ -309,14 +476,3 @@ expect_own_title_bar_requests() {
     ! grep -q '^libbradient\.so' <<<"$libraries" || fail "Qt's own frame with buttons is loaded"
 }
 
-# Waits until the window shows frame $1.
-wait_for_frame() {
-    local want=$1 seen="" deadline=$((SECONDS + 60))
-    while ((SECONDS < deadline)); do
-        seen=$(shown_frame)
-        [[ $seen == "$want" ]] && return 0
-    done
-    fail "expected frame $want, the window shows ${seen:-nothing}"
-}
-
-wrap() { echo $(((($1 % 24) + 24) % 24)); }

@@ -1,0 +1,189 @@
+#!/usr/bin/python3
+"""Follows the frames the program shows on Wayland, from what it tells the compositor.
+
+Run with WAYLAND_DEBUG=1, the program logs every request it makes. A tick repaints only where the
+new frame differs from the one before (the table that tests/frame_changes prints), and each such
+repaint goes out as one commit of the window's surface whose damage is exactly that region, moved
+by the border and the title bar. So every commit names the pair of frames it moves between, and
+following the commits from frame 0, the first picture, sees every frame, however fast they come
+and however busy the machine is.
+
+The regions do not always tell a frame from its mirror image: the mechanism is symmetric, and
+frames k and 24 - k differ from a third frame in the same rows. So this keeps every frame the
+commits so far allow. Each line it prints is one commit that changed the picture: "0" for the first
+picture, then the moves from a frame the picture may show to the next that the commit allows,
+e.g. "6>7 6>17", or "*" when it drew the whole picture, which may show any frame.
+
+    follow_frames.py TABLE LOG      the commits in LOG so far, one line each
+    follow_frames.py --match STEPS  reads such lines and prints the frames of a run through them,
+                                    from frame 0, that goes by STEPS, e.g. "1+ -1 2 1*" (see
+                                    parse_pattern); fails with the lines when there is none
+
+The log may still be growing: a commit counts once its line is complete.
+"""
+import re
+import sys
+
+FRAMES = 24
+PICTURE_WIDTH, PICTURE_HEIGHT = 277, 522  # what the window shows of a frame
+BORDER = 1
+
+
+def bands(rects):
+    """A region given as rectangles (x, y, w, h), in one form whatever rectangles made it: rows of
+    equal spans, as (top, bottom, ((left, right), ...)), neighbours with equal spans merged."""
+    edges = sorted({y for x, y, w, h in rects} | {y + h for x, y, w, h in rects})
+    result = []
+    for top, bottom in zip(edges, edges[1:]):
+        spans = []
+        for left, right in sorted((x, x + w) for x, y, w, h in rects if y <= top and bottom <= y + h):
+            if spans and left <= spans[-1][1]:
+                spans[-1] = (spans[-1][0], max(spans[-1][1], right))
+            else:
+                spans.append((left, right))
+        if not spans:
+            continue
+        if result and result[-1][1] == top and result[-1][2] == tuple(spans):
+            result[-1] = (result[-1][0], bottom, result[-1][2])
+        else:
+            result.append((top, bottom, tuple(spans)))
+    return tuple(result)
+
+
+def clip(rect):
+    x, y, w, h = rect
+    left, top = max(x, 0), max(y, 0)
+    right, bottom = min(x + w, PICTURE_WIDTH), min(y + h, PICTURE_HEIGHT)
+    return (left, top, right - left, bottom - top) if right > left and bottom > top else None
+
+
+def read_table(path):
+    """The region between each ordered pair of frames, in the form bands() gives."""
+    table = {}
+    with open(path) as lines:
+        for line in lines:
+            fields = line.split()
+            rects = [tuple(map(int, part.split(","))) for part in fields[2:]]
+            table[int(fields[0]), int(fields[1])] = bands(rects)
+    return table
+
+
+XDG_SURFACE = re.compile(r"-> xdg_wm_base@\d+\.get_xdg_surface\(new id (xdg_surface@\d+), (wl_surface@\d+)\)")
+GEOMETRY = re.compile(r"-> (xdg_surface@\d+)\.set_window_geometry\(-?\d+, -?\d+, \d+, (\d+)\)")
+DAMAGE = re.compile(r"-> (wl_surface@\d+)\.damage(?:_buffer)?\((-?\d+), (-?\d+), (\d+), (\d+)\)")
+COMMIT = re.compile(r"-> (wl_surface@\d+)\.commit\(\)")
+
+
+def follow(table, log):
+    whole = bands([(0, 0, PICTURE_WIDTH, PICTURE_HEIGHT)])
+    window = xdg = None
+    title_height = None
+    damage = []
+    possible = None  # the frames the picture may show; None before the first picture
+    for line in log:
+        if not line.endswith("\n"):
+            break
+        if match := XDG_SURFACE.search(line):
+            xdg, window = match.groups()
+        elif (match := GEOMETRY.search(line)) and match[1] == xdg:
+            title_height = int(match[2]) - PICTURE_HEIGHT - 2 * BORDER
+        elif (match := DAMAGE.search(line)) and match[1] == window:
+            damage.append(tuple(map(int, match.groups()[1:])))
+        elif (match := COMMIT.search(line)) and match[1] == window:
+            if title_height is None or not damage:
+                damage = []
+                continue
+            top = BORDER + title_height
+            moved = [clip((x - BORDER, y - top, w, h)) for x, y, w, h in damage]
+            region = bands([rect for rect in moved if rect])
+            damage = []
+            if not region:
+                continue  # the title bar or the border only
+            if possible is None:
+                if region != whole:
+                    sys.exit(f"the first picture is not the whole frame: {line.strip()}")
+                possible = {0}
+                print("0", flush=True)
+                continue
+            if region == whole:
+                # The whole picture drawn again: when the window gains the keyboard focus, or is
+                # shown again after Qt held its pictures back (on mutter once, after some dozen
+                # frames it never sent). The picture may show any frame from here on, and the
+                # steps of a run start again from it.
+                print("*", flush=True)
+                possible = set(range(FRAMES))
+                continue
+            moves = sorted((now, to) for now in possible for to in range(FRAMES)
+                           if to != now and table[now, to] == region)
+            if not moves:
+                print("?", flush=True)
+                sys.exit(f"a commit that moves between no two frames: {line.strip()}")
+            print(" ".join(f"{now}>{to}" for now, to in moves), flush=True)
+            possible = {to for now, to in moves}
+
+
+def parse_pattern(words):
+    """Steps as words: "1" one step forward, "-1" one back, "2"; "1+" one or more such steps,
+    "1*" any number."""
+    items = []
+    for word in words:
+        repeat = word[-1] if word[-1] in "+*" else ""
+        items.append((int(word.rstrip("+*")) % FRAMES, 0 if repeat == "*" else 1, repeat != ""))
+    return items
+
+
+def match(words, lines):
+    """One run of frames the commits allow whose steps follow the pattern, or None. The first
+    line is the first picture, frame 0."""
+    items = parse_pattern(words)
+    # A state: (frame, item, whether that item has had its fewest steps), with the frames that
+    # led there, newest first, as nested pairs (frame, frames before); item == len(items) is the
+    # end.
+    def closure(states):
+        more = dict(states)
+        for (frame, item, done), run in states.items():
+            while done and item < len(items):
+                item += 1
+                done = item < len(items) and items[item][1] == 0
+                more.setdefault((frame, item, done or item == len(items)), run)
+        return more
+
+    states = closure({(0, 0, not items or items[0][1] == 0): (0, None)})
+    for line in lines[1:]:
+        if line == "*":
+            states = {(to, item, done): (to, run)
+                      for (frame, item, done), run in states.items() for to in range(FRAMES)}
+            continue
+        moves = [tuple(map(int, move.split(">"))) for move in line.split()]
+        after = {}
+        for (frame, item, done), run in states.items():
+            if item == len(items):
+                continue
+            step, fewest, repeats = items[item]
+            if done and not repeats:
+                continue
+            for now, to in moves:
+                if now == frame and (to - now) % FRAMES == step:
+                    after.setdefault((to, item, True), (to, run))
+        states = closure(after)
+    ends = [run for (frame, item, done), run in states.items() if item == len(items)]
+    if not ends:
+        return None
+    frames, run = [], ends[0]
+    while run:
+        frames.append(run[0])
+        run = run[1]
+    return frames[::-1]
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "--match":
+        lines = [line for line in sys.stdin.read().splitlines() if line.strip()]
+        run = match(sys.argv[2:], lines)
+        if run is None:
+            shown = lines if len(lines) <= 40 else ["…"] + lines[-40:]
+            sys.exit(f"the frames shown do not go {' '.join(sys.argv[2:])}: " + " | ".join(shown))
+        print(" ".join(map(str, run)))
+    else:
+        with open(sys.argv[2], errors="replace") as log:
+            follow(read_table(sys.argv[1]), log)
