@@ -76,8 +76,17 @@ click_read() {
 }
 
 if [[ $compositor == mutter ]]; then
-    # mutter puts a new window near the screen's top-left corner, where the pointer finds it.
+    # mutter puts a new window near the screen's top-left corner, where the pointer finds it. The
+    # first long moves of its new pointer can land a few pixels short, so the window is where two
+    # moves in a row place it.
     move_to 250 250
+    found=""
+    for shift in 10 20 30 40 50; do
+        found=$(window_at)
+        move_to $((250 + shift)) $((250 + shift))
+        [[ $(window_at) == "$found" ]] && break
+    done
+    [[ $(window_at) == "$found" ]] || fail "the pointer finds mutter's window at $found, then at $(window_at)"
 fi
 read -r window_x window_y < <(window_at)
 echo "window at $window_x,$window_y; title bar $title_height pixels high"
