@@ -154,14 +154,21 @@ pointer_to_corner() {
 
 # Sends mutter_input.py the command $@ and waits until it has been carried out.
 tell_mutter() {
-    local done
-    done=$(grep -c typed "$session_dir/input.log" || true)
-    echo "$@" >&"$input_fd"
+    tell_helper "$input_fd" "$session_dir/input.log" typed "$@"
+}
+
+# Writes the command `$4...` to a helper's input (the descriptor $1) and waits until its log $2
+# has one more line with the word $3, which it writes when the command is done.
+tell_helper() {
+    local fd=$1 log=$2 word=$3 done
+    shift 3
+    done=$(grep -c "$word" "$log" || true)
+    echo "$@" >&"$fd"
     for _ in $(seq 100); do
-        (($(grep -c typed "$session_dir/input.log" || true) > done)) && return 0
+        (($(grep -c "$word" "$log" || true) > done)) && return 0
         sleep 0.05
     done
-    fail "mutter did not take '$*': $(cat "$session_dir/input.log")"
+    fail "could not have '$*' carried out: $(cat "$log")"
 }
 
 type_on_mutter() {
@@ -200,14 +207,7 @@ start_sway_pointer() {
 
 # Sends vnc_pointer.py the command $@ and waits until it has sent it to wayvnc.
 tell_wayvnc() {
-    local sent
-    sent=$(grep -c sent "$session_dir/pointer.log" || true)
-    echo "$@" >&"$pointer_fd"
-    for _ in $(seq 100); do
-        (($(grep -c sent "$session_dir/pointer.log" || true) > sent)) && return 0
-        sleep 0.05
-    done
-    fail "could not send '$*' to wayvnc: $(cat "$session_dir/pointer.log")"
+    tell_helper "$pointer_fd" "$session_dir/pointer.log" sent "$@"
 }
 
 # The pointer, as a user moves it: point_at X Y puts it at that screen position (on mutter, which
@@ -449,16 +449,13 @@ expect_still() {
     (($(frames_shown) == before)) || fail "the animation did not stop: $(tail -n 3 "$session_dir/commits" | tr '\n' '|')"
 }
 
-# Waits until the program (run with WAYLAND_DEBUG=1) has made $2 requests that match $1.
+# Waits until the program (run with WAYLAND_DEBUG=1) has made $2 requests that match $1, within
+# 30 seconds of its processor time.
 wait_for_requests() {
-    local pattern=$1 count=$2 made=0 deadline=$((SECONDS + 30))
-    while ((SECONDS < deadline)); do
-        kill -0 "$vantrel_pid" 2>/dev/null || fail "the program ended; it said: $(tail -c 2000 "$vantrel_log")"
-        made=$(grep -cE -- "$pattern" "$vantrel_log" || true)
-        ((made >= count)) && return 0
-        sleep 0.1
-    done
-    fail "$made requests like '$pattern', expected $count"
+    local pattern=$1 count=$2
+    requests_made() { (($(grep -cE -- "$pattern" "$vantrel_log" || true) >= count)); }
+    program_wait_until 30 requests_made ||
+        fail "$(grep -cE -- "$pattern" "$vantrel_log" || true) requests like '$pattern', expected $count; it said: $(tail -c 2000 "$vantrel_log")"
 }
 
 # What the program asked of the compositor (it runs with WAYLAND_DEBUG=1): its title, and no
