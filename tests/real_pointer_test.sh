@@ -44,14 +44,24 @@ window_at() {
 
 # Moves the pointer to the screen position $1 $2 and waits until the program has read the
 # motion. On sway, a pointer that enters the window with no motion inside gets no motion event, so
-# it moves on by a pixel there; mutter sends a motion with each move into or in the window.
+# it moves on by a pixel there, once the program has seen it arrive: wayvnc may pass two moves
+# that come close together on as one, which would enter the window with no motion. mutter sends a
+# motion with each move into or in the window.
 move_to() {
-    local motions moves=1
-    [[ $compositor == mutter ]] && moves=2
+    local motions arrivals
     motions=$(pointer_events motion)
-    point_at "$1" "$2"
-    point_at $(($1 + 1)) $(($2 + 1))
-    wait_for_pointer_events motion $((motions + moves))
+    if [[ $compositor == sway ]]; then
+        arrivals=$(pointer_events '(enter|motion)')
+        point_at "$1" "$2"
+        wait_for_pointer_events '(enter|motion)' $((arrivals + 1))
+        motions=$(pointer_events motion)
+        point_at $(($1 + 1)) $(($2 + 1))
+        wait_for_pointer_events motion $((motions + 1))
+    else
+        point_at "$1" "$2"
+        point_at $(($1 + 1)) $(($2 + 1))
+        wait_for_pointer_events motion $((motions + 2))
+    fi
 }
 
 # The same, to the picture's pixel $1 $2.
