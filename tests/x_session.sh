@@ -263,10 +263,10 @@ wait_for_frame() {
 
 # The frame shown once the animation has settled (call it while stopped). There is nothing to
 # wait for but time: a stopped animation is one that shows no change for longer than a tick, and
-# $1 seconds (1.2 unless given) of the program's own processor time are more than two ticks at
-# start-up speed, however busy the machine.
+# $1 seconds (0.8 unless given) of the program's own processor time are more than a tick and a half
+# at start-up speed (its pause is counted in that time), however busy the machine.
 settled_frame() {
-    program_sleep "${1:-1.2}"
+    program_sleep "${1:-0.8}"
     shown_frame
 }
 
