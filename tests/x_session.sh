@@ -19,7 +19,6 @@ window=""
 # the 277 x 522 picture under it. start_vantrel finds the bar's height in the window.
 title_height=""
 picture_crop="" # where the picture lies in the window, as ImageMagick's geometry
-frame_watch=${FRAME_WATCH:-$(dirname "$VANTREL")/tests/frame_watch}
 frames_log=$session_dir/frames.log # what the window showed, a line each change (watch_frames)
 
 # Stops the server, its window manager and the program, as on exit, to start anew.
@@ -163,6 +162,7 @@ start_vantrel() {
 # server reports and writes to $frames_log the frame it shows each time that changes (? for no
 # frame). So a check sees every frame the window shows, however slow a screenshot would be.
 watch_frames() {
+    local frame_watch=${FRAME_WATCH:-$(dirname "$VANTREL")/tests/frame_watch}
     : >"$frames_log"
     "$frame_watch" "$window" >"$frames_log" 2>"$session_dir/frame_watch.log" &
     started+=($!)
