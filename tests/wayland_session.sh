@@ -251,15 +251,11 @@ pointer_events() {
 # Waits until the program has read $2 pointer events of the kind $1, within 30 seconds of its
 # processor time.
 wait_for_pointer_events() {
-    local kind=$1 count=$2 start hz
-    hz=$(getconf CLK_TCK)
-    start=$(program_time) || fail "the program ended; it said: $(tail -c 2000 "$vantrel_log")"
-    while (($(pointer_events "$kind") < count)); do
-        running "$vantrel_pid" || fail "the program ended; it said: $(tail -c 2000 "$vantrel_log")"
-        (($(program_time) - start < 30 * hz)) ||
-            fail "the program read $(pointer_events "$kind") pointer events '$kind', expected $count"
-        program_sleep 0.02
-    done
+    local kind=$1 count=$2
+    pointer_events_read() { (($(pointer_events "$kind") >= count)); }
+    program_wait_until 30 pointer_events_read && return 0
+    running "$vantrel_pid" || fail "the program ended; it said: $(tail -c 2000 "$vantrel_log")"
+    fail "the program read $(pointer_events "$kind") pointer events '$kind', expected $count"
 }
 
 # Where the program last saw the pointer, in its window's own pixels: "x y", rounded down.
@@ -405,15 +401,11 @@ say_frames() {
 # Waits until the program has shown $1 pictures in all, within $2 seconds (30 unless given) of
 # its processor time.
 wait_for_frames() {
-    local count=$1 seconds=${2:-30} start hz
-    hz=$(getconf CLK_TCK)
-    start=$(program_time) || fail "the program ended; it said: $(tail -c 2000 "$vantrel_log")"
-    while (($(frames_shown) < count)); do
-        running "$vantrel_pid" || fail "the program ended; it said: $(tail -c 2000 "$vantrel_log")"
-        (($(program_time) - start < seconds * hz)) ||
-            fail "only $(frames_shown) of $count pictures in $seconds s of the program's time"
-        program_sleep 0.02
-    done
+    local count=$1 seconds=${2:-30}
+    pictures_shown() { (($(frames_shown) >= count)); }
+    program_wait_until "$seconds" pictures_shown && return 0
+    running "$vantrel_pid" || fail "the program ended; it said: $(tail -c 2000 "$vantrel_log")"
+    fail "only $(frames_shown) of $count pictures in $seconds s of the program's time"
 }
 
 # Checks that the animation runs forward from frame 0, every frame after the one before, none left
