@@ -6,7 +6,8 @@
 # rss_growth_mb, which is one run of 1,000,000 ticks. Lines starting with # describe the machine.
 #   bench/run.sh <build folder configured with -DVANTREL_BENCH=ON>
 # The window benchmarks run in an Xvfb server that this script starts on a free display and stops
-# again; nothing else is touched. Start-up and memory are measured at a screen scale of 1 and of
+# again, and natively on Wayland under a headless sway of their own (bench/wayland.sh); nothing
+# else is touched. Start-up and memory are measured at a screen scale of 1 and of
 # 1.5 (QT_SCALE_FACTOR, as a desktop set to 150 % gives Qt through Xft.dpi).
 set -euo pipefail
 
@@ -206,6 +207,26 @@ fps=$(median "${animate_fps[@]}")
 tps=$(median "${ticks_per_s[@]}")
 printf 'peer_animate_fps: %.1f fps\n' "$fps"
 printf 'ticks_per_s: %.0f /s (peer: %.1f /s, ratio: %s)\n' "$tps" "$fps" "$(ratio "$tps" "$fps")"
+
+# 6. The tick with no pause natively on Wayland, under headless sway, beside the toolkit's floor
+# there, run in turns; first a check that every picture the program commits at that pace is the
+# next frame (bench/wayland.sh).
+out=$("$(dirname "$0")/wayland.sh" "$build" "$runs" 2>>"$work/log") ||
+    fail "bench/wayland.sh failed: $(tail -n 5 "$work/log")"
+echo "# wayland check: $(field checked_ticks "$out") ticks with no pause under sway;" \
+    "$(field pictures "$out") pictures committed, each the next frame: … $(field frames "$out")"
+read -ra wayland_tick <<<"$(field tick_us "$out")"
+read -ra wayland_toolkit_tick <<<"$(field toolkit_tick_us "$out")"
+read -ra wayland_ticks_per_s <<<"$(field ticks_per_s "$out")"
+wayland_tick_us=$(median "${wayland_tick[@]}")
+wayland_toolkit_tick_us=$(median "${wayland_toolkit_tick[@]}")
+wayland_tps=$(median "${wayland_ticks_per_s[@]}")
+printf 'wayland_tick_us: %.1f us (wayland_toolkit_tick_us: %.1f us, ratio: %s)\n' "$wayland_tick_us" \
+    "$wayland_toolkit_tick_us" "$(ratio "$wayland_tick_us" "$wayland_toolkit_tick_us")"
+printf 'wayland_ticks_per_s: %.0f /s (ticks_per_s on X11: %.0f /s, ratio: %s)\n' "$wayland_tps" \
+    "$tps" "$(ratio "$wayland_tps" "$tps")"
+echo "# wayland tick runs: $(listed "${wayland_tick[@]}") us; toolkit floor runs:" \
+    "$(listed "${wayland_toolkit_tick[@]}") us; ticks a second: $(listed "${wayland_ticks_per_s[@]}")"
 
 read -r load_after _ </proc/loadavg
 echo "# $(($(date +%s) - started_at)) s; load average $load_before before, $load_after after"

@@ -265,18 +265,24 @@ pointer_in_window() {
 }
 
 # Starts the program natively on the compositor (never through Xwayland). Extra environment for
-# it comes as arguments, e.g. WAYLAND_DEBUG=1. Run as another user (sway), it runs from a copy in
-# the session folder, since the build folder may lie where only root can reach it (under /root);
-# the program needs no file beside it.
+# it comes as arguments, e.g. WAYLAND_DEBUG=1; after `--`, another program built on the same
+# window takes its place, with its arguments (the benchmarks). Run as another user (sway), it runs
+# from a copy in the session folder, since the build folder may lie where only root can reach it
+# (under /root); the program needs no file beside it.
 start_vantrel() {
-    local program=$VANTREL
+    local environment=() command=("$VANTREL")
+    while (($#)) && [[ $1 != -- ]]; do
+        environment+=("$1")
+        shift
+    done
+    (($# < 2)) || command=("${@:2}")
     if [[ ${#as_user[@]} -gt 0 ]]; then
-        program=$session_dir/vantrel
-        install -m 755 "$VANTREL" "$program"
+        install -m 755 "${command[0]}" "$session_dir/${command[0]##*/}"
+        command[0]=$session_dir/${command[0]##*/}
     fi
     : >"$vantrel_log"
     chmod 666 "$vantrel_log"
-    "${as_user[@]}" env QT_QPA_PLATFORM=wayland "$@" "$program" 2>"$vantrel_log" &
+    "${as_user[@]}" env QT_QPA_PLATFORM=wayland "${environment[@]}" "${command[@]}" 2>"$vantrel_log" &
     vantrel_pid=$!
     started+=("$vantrel_pid")
 }

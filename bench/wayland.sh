@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The tick with no pause natively on Wayland, under headless sway, beside the floor the toolkit
+# sets there; bench/run.sh runs it and prints its figures beside the X11 ones. First a check that
+# the frames the program puts on screen at that pace are each the next one: tick_bench runs with
+# WAYLAND_DEBUG=1 and its commits are followed from frame 0 (tests/follow_frames.py). The timed
+# runs, without the log, take turns with the toolkit floor.
+#   bench/wayland.sh <bench build folder> <runs>
+# Prints name=value lines: checked_ticks, pictures (commits that changed the picture), frames (the
+# last few followed), and for each timed run, in lists: tick_us and toolkit_tick_us (its median
+# tick) and ticks_per_s.
+build=$(cd "${1:?usage: bench/wayland.sh <build folder> <runs>}" && pwd)
+runs=${2:?usage: bench/wayland.sh <build folder> <runs>}
+programs=$build/bench
+VANTREL=$build/vantrel
+source "$(dirname "$0")/../tests/wayland_session.sh"
+
+# Runs `$@` (a benchmark program and its arguments, after any NAME=VALUE for its environment) on
+# sway until it ends, and prints what it printed.
+run_on_sway() {
+    start_vantrel "$@" >"$session_dir/out"
+    expect_exit 0 600
+    cat "$session_dir/out"
+}
+
+learn_frame_changes
+start_sway
+
+checked=2000
+run_on_sway WAYLAND_DEBUG=1 -- "$programs/tick_bench" "$checked" >/dev/null
+seen=$(frames_go 1+) || fail "$seen"
+echo "checked_ticks=$checked"
+echo "pictures=$(frames_shown)"
+read -ra frames <<<"$seen"
+echo "frames=${frames[*]: -24}"
+
+tick=()
+toolkit=()
+ticks_per_s=()
+for _ in $(seq $((2 * runs + 1))); do
+    out=$(run_on_sway -- "$programs/toolkit_tick" 10000)
+    toolkit+=("$(sed -n 's/^median_us=//p' <<<"$out")")
+    out=$(run_on_sway -- "$programs/tick_bench" 10000)
+    tick+=("$(sed -n 's/^median_us=//p' <<<"$out")")
+    ticks_per_s+=("$(sed -n 's/^ticks_per_s=//p' <<<"$out")")
+done
+echo "tick_us=${tick[*]}"
+echo "toolkit_tick_us=${toolkit[*]}"
+echo "ticks_per_s=${ticks_per_s[*]}"
