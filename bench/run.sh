@@ -83,11 +83,13 @@ tick=()
 floor=()
 toolkit_tick=()
 ticks_per_s=()
+toolkit_ticks_per_s=()
 for _ in $(seq $((2 * runs + 1))); do
     out=$(run "$programs/x11_floor" 10000)
     floor+=("$(field median_us "$out")")
     out=$(run "$programs/toolkit_tick" 10000)
     toolkit_tick+=("$(field median_us "$out")")
+    toolkit_ticks_per_s+=("$(field ticks_per_s "$out")")
     out=$(run "$programs/tick_bench" 10000)
     tick+=("$(field median_us "$out")")
     ticks_per_s+=("$(field ticks_per_s "$out")")
@@ -207,6 +209,9 @@ fps=$(median "${animate_fps[@]}")
 tps=$(median "${ticks_per_s[@]}")
 printf 'peer_animate_fps: %.1f fps\n' "$fps"
 printf 'ticks_per_s: %.0f /s (peer: %.1f /s, ratio: %s)\n' "$tps" "$fps" "$(ratio "$tps" "$fps")"
+toolkit_tps=$(median "${toolkit_ticks_per_s[@]}")
+printf 'toolkit_ticks_per_s: %.0f /s (ticks_per_s / toolkit_ticks_per_s: %s)\n' "$toolkit_tps" \
+    "$(ratio "$tps" "$toolkit_tps")"
 
 # 6. The tick with no pause natively on Wayland, under headless sway, beside the toolkit's floor
 # there, run in turns; first a check that every picture the program commits at that pace is the
@@ -218,15 +223,18 @@ echo "# wayland check: $(field checked_ticks "$out") ticks with no pause under s
 read -ra wayland_tick <<<"$(field tick_us "$out")"
 read -ra wayland_toolkit_tick <<<"$(field toolkit_tick_us "$out")"
 read -ra wayland_ticks_per_s <<<"$(field ticks_per_s "$out")"
+read -ra wayland_toolkit_ticks_per_s <<<"$(field toolkit_ticks_per_s "$out")"
 wayland_tick_us=$(median "${wayland_tick[@]}")
 wayland_toolkit_tick_us=$(median "${wayland_toolkit_tick[@]}")
 wayland_tps=$(median "${wayland_ticks_per_s[@]}")
 printf 'wayland_tick_us: %.1f us (wayland_toolkit_tick_us: %.1f us, ratio: %s)\n' "$wayland_tick_us" \
     "$wayland_toolkit_tick_us" "$(ratio "$wayland_tick_us" "$wayland_toolkit_tick_us")"
-printf 'wayland_ticks_per_s: %.0f /s (ticks_per_s on X11: %.0f /s, ratio: %s)\n' "$wayland_tps" \
-    "$tps" "$(ratio "$wayland_tps" "$tps")"
+wayland_toolkit_tps=$(median "${wayland_toolkit_ticks_per_s[@]}")
+printf 'wayland_ticks_per_s: %.0f /s (wayland_toolkit_ticks_per_s: %.0f /s, ratio: %s)\n' \
+    "$wayland_tps" "$wayland_toolkit_tps" "$(ratio "$wayland_tps" "$wayland_toolkit_tps")"
 echo "# wayland tick runs: $(listed "${wayland_tick[@]}") us; toolkit floor runs:" \
-    "$(listed "${wayland_toolkit_tick[@]}") us; ticks a second: $(listed "${wayland_ticks_per_s[@]}")"
+    "$(listed "${wayland_toolkit_tick[@]}") us; ticks a second: $(listed "${wayland_ticks_per_s[@]}");" \
+    "toolkit floor: $(listed "${wayland_toolkit_ticks_per_s[@]}")"
 
 read -r load_after _ </proc/loadavg
 echo "# $(($(date +%s) - started_at)) s; load average $load_before before, $load_after after"

@@ -5,7 +5,7 @@
 // program keeps one bit a pixel and makes the 32-bit pixels of what it paints), so it paints with
 // a plain copy. Timed like tick_bench, its median tick is the floor the toolkit sets for a tick.
 //   toolkit_tick <ticks>    (under an X server: DISPLAY must be set)
-// Prints: ticks, median_us (of one tick), one `name=value` a line.
+// Prints: ticks, median_us (of one tick), ticks_per_s, one `name=value` a line.
 #include "BenchStats.h"
 #include "ChangeRegions.h"
 #include "EmbeddedFrames.h"
@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
     using Clock = std::chrono::steady_clock;
     std::vector<double> times;
     times.reserve(static_cast<std::size_t>(ticks));
-    Clock::time_point last = Clock::now();
+    const Clock::time_point first = Clock::now();
+    Clock::time_point last = first;
     for (long tick = 0; tick < ticks; ++tick) {
         window.step();
         QApplication::processEvents();
@@ -91,5 +92,7 @@ int main(int argc, char** argv) {
     }
     std::printf("ticks=%ld\n", ticks);
     std::printf("median_us=%.3f\n", bench::median(times));
+    std::printf("ticks_per_s=%.1f\n",
+                static_cast<double>(ticks) / std::chrono::duration<double>(last - first).count());
     return 0;
 }

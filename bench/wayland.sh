@@ -7,7 +7,7 @@
 #   bench/wayland.sh <bench build folder> <runs>
 # Prints name=value lines: checked_ticks, pictures (commits that changed the picture), frames (the
 # last few followed), and for each timed run, in lists: tick_us and toolkit_tick_us (its median
-# tick) and ticks_per_s.
+# tick), ticks_per_s and toolkit_ticks_per_s.
 build=$(cd "${1:?usage: bench/wayland.sh <build folder> <runs>}" && pwd)
 runs=${2:?usage: bench/wayland.sh <build folder> <runs>}
 programs=$build/bench
@@ -36,9 +36,11 @@ echo "frames=${frames[*]: -24}"
 tick=()
 toolkit=()
 ticks_per_s=()
+toolkit_ticks_per_s=()
 for _ in $(seq $((2 * runs + 1))); do
     out=$(run_on_sway -- "$programs/toolkit_tick" 10000)
     toolkit+=("$(sed -n 's/^median_us=//p' <<<"$out")")
+    toolkit_ticks_per_s+=("$(sed -n 's/^ticks_per_s=//p' <<<"$out")")
     out=$(run_on_sway -- "$programs/tick_bench" 10000)
     tick+=("$(sed -n 's/^median_us=//p' <<<"$out")")
     ticks_per_s+=("$(sed -n 's/^ticks_per_s=//p' <<<"$out")")
@@ -46,3 +48,4 @@ done
 echo "tick_us=${tick[*]}"
 echo "toolkit_tick_us=${toolkit[*]}"
 echo "ticks_per_s=${ticks_per_s[*]}"
+echo "toolkit_ticks_per_s=${toolkit_ticks_per_s[*]}"
