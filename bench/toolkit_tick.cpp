@@ -4,7 +4,7 @@
 // event processing. Its frames are held as 32-bit pixels ready for the painter (14 MB, where the
 // program keeps one bit a pixel and makes the 32-bit pixels of what it paints), so it paints with
 // a plain copy. Timed like tick_bench, its median tick is the floor the toolkit sets for a tick.
-//   toolkit_tick <ticks>    (under an X server: DISPLAY must be set)
+//   toolkit_tick <ticks>    (under an X server, or natively on Wayland: bench/wayland.sh)
 // Prints: ticks, median_us (of one tick), ticks_per_s, one `name=value` a line.
 #include "BenchStats.h"
 #include "ChangeRegions.h"
@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -49,8 +50,16 @@ class Frames : public QWidget {
   protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
+        // In bands of a few rows: Qt's painter shares a copy of many rows out to its thread pool,
+        // and on Wayland handing it over took as long again as the copy (a tick of 140 us against
+        // 72 us in bands). Copied in bands, it stays on this thread, as the program's strips do.
+        constexpr int bandRows = 64;
         for (const QRect& part : event->region()) {
-            painter.drawImage(part.topLeft(), pixels_[shown_], part);
+            for (int top = part.top(); top <= part.bottom(); top += bandRows) {
+                const QRect band(part.left(), top, part.width(),
+                                 std::min(bandRows, part.bottom() + 1 - top));
+                painter.drawImage(band.topLeft(), pixels_[shown_], band);
+            }
         }
     }
 
