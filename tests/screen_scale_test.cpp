@@ -190,10 +190,3 @@ TEST_F(ScreenScale, RepaintingOnlyTheChangedPixelsLeavesTheNewFrameOnScreen) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    return RUN_ALL_TESTS();
-}
