@@ -126,17 +126,9 @@ start_mutter() {
 # (tests/mutter_input.py), there from the start for the same reason as sway's keyboard.
 # type_on_mutter KEYSYM types a key; the pointer is moved with the pointer functions below.
 start_mutter_input() {
-    mkfifo "$session_dir/input"
-    DBUS_SESSION_BUS_ADDRESS=$(cat "$session_dir/bus") "$(dirname "${BASH_SOURCE[0]}")/mutter_input.py" \
-        <"$session_dir/input" >"$session_dir/input.log" 2>&1 &
-    started+=($!)
-    local input=$!
-    exec {input_fd}>"$session_dir/input"
-    for _ in $(seq 200); do
-        grep -q ready "$session_dir/input.log" && break
-        kill -0 "$input" 2>/dev/null || fail "no keyboard on mutter's seat: $(cat "$session_dir/input.log")"
-        sleep 0.05
-    done
+    start_helper input "no keyboard on mutter's seat" env DBUS_SESSION_BUS_ADDRESS="$(cat "$session_dir/bus")" \
+        "$(dirname "${BASH_SOURCE[0]}")/mutter_input.py"
+    input_fd=$helper_fd
     # mutter adds the keyboard to the seat at its first key, a Shift, which types nothing, and the
     # pointer at its first motion, which moves nothing. The next puts the pointer in the screen's
     # top-left corner, where a long move up and left stops it.
@@ -150,6 +142,26 @@ pointer_to_corner() {
     tell_mutter move -10000 -10000
     pointer_x=0
     pointer_y=0
+}
+
+# Starts a helper that takes its commands on standard input (`$3...`), from a pipe
+# $session_dir/$1, with what it says in $session_dir/$1.log, and waits until it says it is ready;
+# fails with $2 and its words if it ends first or never does. helper_fd is the pipe's descriptor.
+helper_fd=""
+start_helper() {
+    local name=$1 failure=$2 pid
+    shift 2
+    mkfifo "$session_dir/$name"
+    "$@" <"$session_dir/$name" >"$session_dir/$name.log" 2>&1 &
+    started+=($!)
+    pid=$!
+    exec {helper_fd}>"$session_dir/$name"
+    for _ in $(seq 200); do
+        grep -q ready "$session_dir/$name.log" && return 0
+        running "$pid" || break
+        sleep 0.05
+    done
+    fail "$failure: $(cat "$session_dir/$name.log")"
 }
 
 # Sends mutter_input.py the command $@ and waits until it has been carried out.
@@ -191,18 +203,9 @@ start_sway_pointer() {
     [[ -S $socket ]] || fail "wayvnc opened no socket; it said: $(cat "$session_dir/wayvnc.log")"
     swaymsg -t get_inputs | grep -q '"type": "pointer"' ||
         fail "no pointer on sway's seat; wayvnc said: $(cat "$session_dir/wayvnc.log")"
-    mkfifo "$session_dir/pointer"
-    "$(dirname "${BASH_SOURCE[0]}")/vnc_pointer.py" "$socket" <"$session_dir/pointer" \
-        >"$session_dir/pointer.log" 2>&1 &
-    started+=($!)
-    local pointer=$!
-    exec {pointer_fd}>"$session_dir/pointer"
-    for _ in $(seq 200); do
-        grep -q ready "$session_dir/pointer.log" && break
-        kill -0 "$pointer" 2>/dev/null || fail "no VNC connection to wayvnc: $(cat "$session_dir/pointer.log")"
-        sleep 0.05
-    done
-    grep -q ready "$session_dir/pointer.log" || fail "wayvnc did not answer: $(cat "$session_dir/wayvnc.log")"
+    start_helper pointer "no VNC connection to wayvnc (it said: $(cat "$session_dir/wayvnc.log"))" \
+        "$(dirname "${BASH_SOURCE[0]}")/vnc_pointer.py" "$socket"
+    pointer_fd=$helper_fd
 }
 
 # Sends vnc_pointer.py the command $@ and waits until it has sent it to wayvnc.
