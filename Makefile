@@ -35,9 +35,10 @@ run: deps
 
 # Every test. The real-window tests need only the program and what follows its frames from outside
 # (frame_watch on X11, frame_changes on Wayland), so they start as soon as those are built and run
-# one after another (each keeps a core busy) while the rest is built and tested beside them: the other tests on the Release build, then
-# the unit and offscreen tests once more built with AddressSanitizer and UndefinedBehaviorSanitizer,
-# where any report fails the run. Each half prints its output in one piece when it ends.
+# one after another (each keeps a core busy) while the rest is built and tested beside them: the
+# other tests on the Release build, then the unit and offscreen tests once more built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails the run. Each half
+# prints its output in one piece when it ends.
 test: deps
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target vantrel frame_watch frame_changes
