@@ -39,9 +39,13 @@ class TitleBar : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // After a move is asked for, until the next press: the window's motions, with no button held.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QString title() const;
+    // Ends the press whose drag the window system now carries out (see eventFilter).
+    void handOver(QPointF pressedAt);
 
     // Where the left button went down on the bar in this event pass, until it comes up again.
     std::optional<QPointF> pressedAt_;

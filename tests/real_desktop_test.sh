@@ -135,6 +135,18 @@ xdotool mousemove 700 650
 [[ $(window_place) == "$expected" ]] || fail "the window moved on after the drag: $(window_place)"
 expect_no_frame
 
+# A press released before the program reads it: the program must start no move, or the window
+# would stay on the pointer, and the keyboard with the window manager, with no button held.
+echo "== a quick click on the title bar moves nothing"
+then_step mousemove --window "$window" "$grab_x" "$grab_y" click 1
+placed=$(window_place)
+moved_off() {
+    xdotool mousemove 700 650 mousemove 20 600
+    [[ $(window_place) != "$placed" ]]
+}
+# A move would start within a tick of the program's time; it is given two.
+! program_wait_until 1.2 moved_off || fail "the window followed the pointer after a click: $(window_place)"
+
 # A drag made at once: the pointer has moved on by the time the program reads the press, a pause
 # later. The move must start from where the press was, so that the point grabbed ends under the
 # pointer: the window manager moves the window by as much as the pointer has moved since the press
@@ -168,17 +180,15 @@ grabbed_point_under_pointer ||
     fail "after the release the point grabbed at $grab_x $grab_y is at $(pointer_on_window) under the pointer"
 echo "point grabbed at $grab_x $grab_y, under the pointer after the release: $(pointer_on_window)"
 
-# A press released before the program reads it: the program must start no move, or the window
-# would stay on the pointer, and the keyboard with the window manager, with no button held.
-echo "== a quick click on the title bar moves nothing"
-then_step mousemove --window "$window" "$grab_x" "$grab_y" click 1
-placed=$(window_place)
-moved_off() {
-    xdotool mousemove 700 650 mousemove 20 600
-    [[ $(window_place) != "$placed" ]]
-}
-# A move would start within a tick of the program's time; it is given two.
-! program_wait_until 1.2 moved_off || fail "the window followed the pointer after a click: $(window_place)"
+# The window manager took the release that ended the move, and the program never saw it: the
+# pointer's motions over the picture must still reach it, with no click in between, and its
+# top-left corner sets the fastest pace for the animation, run on again.
+echo "== after a drag the pointer still sets the speed"
+xdotool windowfocus --sync "$window" key plus # runs the stopped animation on
+xdotool mousemove --window "$window" $(picture_point 3 3) \
+    mousemove --window "$window" $(picture_point 4 4)
+program_wait_until 2 runs_fast ||
+    fail "after a drag the pointer at the picture's top-left did not set a fast pace: $(frames_after $(($(frames_count) - 5)))"
 
 echo "== ESC"
 xdotool key Escape

@@ -176,6 +176,14 @@ read -r x y < <(window_at)
     fail "a drag by 100,60 from $window_x,$window_y moved the window to $x,$y"
 read -r window_x window_y < <(window_at)
 
+# The compositor took the release that ended the move, which the program may never see: the
+# pointer's motions over the picture must still reach it.
+echo "== after the drag the pointer still sets the speed"
+move_to_picture 2 2
+fast=$(frames_per_second)
+echo "frames a second at the top-left: $fast"
+((fast > 5 * slow)) || fail "after the drag, not much faster at the top-left: $fast against $slow frames a second"
+
 echo "== a double-click on the picture ends the program"
 move_to_picture 138 300
 double_click

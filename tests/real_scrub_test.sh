@@ -9,16 +9,7 @@ start_x_server --window-manager
 start_vantrel
 xdotool windowfocus --sync "$window"
 
-# The animation runs fast once the pointer has set a fast pace (k is about 600 at 100, 40: a tick
-# well under a millisecond): many frames within 0.1 s of the program's time. At start-up pace a
-# tick takes half a second, and the window shows no more than one new frame in that time.
-runs_fast() {
-    local before
-    before=$(frames_count)
-    program_sleep 0.1
-    (($(frames_count) - before >= 5))
-}
-
+# At 100, 40 over the picture k is about 600: a tick well under a millisecond (runs_fast).
 # The frame the animation has stopped on: no new picture for half a second of the program's time,
 # many ticks in scrub mode (about 40 ms each).
 stopped_frame() {

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <optional>
 #include <vector>
@@ -259,6 +260,67 @@ TEST(TitleBarDragWhileLoadingTest, APressStillHeldMovesTheWindowAndAClickDoesNot
         }
         form.load();
         EXPECT_EQ(moves, released ? 0 : 1) << (released ? "a click" : "a press held");
+    }
+}
+
+// The window system takes the release that ends a move, and Qt may never learn of it. Its widgets
+// would then go on taking the pointer for the bar's, and the pointer's motions would reach nothing
+// until the next press, whether they come with no button held (X11) or, as Qt 6.4 sends them on
+// Wayland, with the left button still held. Once the bar has asked for a move they reach what is
+// under the pointer; before, and after a new press on the bar, the bar keeps them.
+TEST(TitleBarAfterAMoveTest, ThePointersMotionsReachWhatIsUnderIt) {
+    struct Case {
+        const char* what;
+        bool moveAsked;    // the press was still held at the end of a pass: a move was asked for
+        bool pressedAgain; // then a new press on the bar, still held
+        Qt::MouseButtons held;
+        bool reachesPicture;
+    };
+    const Case cases[] = {
+        {"after a move, no button held (X11)", true, false, Qt::NoButton, true},
+        {"after a move, the button still held for Qt (Wayland, Qt 6.4)", true, false,
+         Qt::LeftButton, true},
+        {"a press not yet a move", false, false, Qt::LeftButton, false},
+        {"after a move, a new press on the bar", true, true, Qt::LeftButton, false},
+    };
+    const QPoint pictureTopLeft(2, 2);
+    // The speed a motion straight to the picture's top-left sets.
+    float fastK = 0;
+    {
+        Form1 form{[] {}};
+        Picture1& picture = *form.picture1();
+        QMouseEvent motion(QEvent::MouseMove, pictureTopLeft, picture.mapToGlobal(pictureTopLeft),
+                           Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&picture, &motion);
+        fastK = form.state.k;
+    }
+    ASSERT_NE(fastK, 0.0f);
+    for (const Case& c : cases) {
+        Form1 form{[] {}};
+        form.winId(); // the window, not shown: the first exposure would start the loop
+        form.load();
+        QWindow& window = *form.windowHandle();
+        // What the window system delivers to the window, as Qt's platform plugin would.
+        const auto deliver = [&](QEvent::Type type, QWidget& over, QPoint at,
+                                 Qt::MouseButtons buttons) {
+            const QPointF inWindow = over.mapTo(&form, QPointF(at));
+            QMouseEvent event(type, inWindow, inWindow, over.mapToGlobal(QPointF(at)),
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                              Qt::NoModifier);
+            QApplication::sendEvent(&window, &event);
+        };
+        TitleBar& titleBar = *form.titleBar();
+        deliver(QEvent::MouseButtonPress, titleBar, {139, 5}, Qt::LeftButton);
+        if (c.moveAsked) {
+            form.state.k = -1; // no pause
+            form.runTick();
+            form.state.k = 0;
+        }
+        if (c.pressedAgain) {
+            deliver(QEvent::MouseButtonPress, titleBar, {139, 5}, Qt::LeftButton);
+        }
+        deliver(QEvent::MouseMove, *form.picture1(), pictureTopLeft, c.held);
+        EXPECT_EQ(form.state.k, c.reachesPicture ? fastK : 0.0f) << c.what;
     }
 }
 

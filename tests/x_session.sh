@@ -261,6 +261,16 @@ wait_for_frame() {
         fail "expected frame $want, the window shows $(shown_frame) (since then: $(frames_after "$before"))"
 }
 
+# Whether the animation runs fast, as the pointer near the picture's top-left corner sets it: many
+# frames within 0.1 s of the program's time. At start-up pace a tick takes half a second, and the
+# window shows no more than one new frame in that time.
+runs_fast() {
+    local before
+    before=$(frames_count)
+    program_sleep 0.1
+    (($(frames_count) - before >= 5))
+}
+
 # The frame shown once the animation has settled (call it while stopped). There is nothing to
 # wait for but time: a stopped animation is one that shows no change for longer than a tick, and
 # $1 seconds (0.8 unless given) of the program's own processor time are more than a tick and a half
