@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Follows the frames the program shows on Wayland, from what it tells the compositor.
 
-Run with WAYLAND_DEBUG=1, the program logs every request it makes. A tick repaints only where the
+Run with WAYLAND_DEBUG=1, the program logs every request it makes (read by wayland_log.py). A tick repaints only where the
 new frame differs from the one before (the table that tests/frame_changes prints), and each such
 repaint goes out as one commit of the window's surface whose damage is exactly that region, moved
 by the border and the title bar. So every commit names the pair of frames it moves between, and
@@ -23,6 +23,8 @@ The log may still be growing: a commit counts once its line is complete.
 """
 import re
 import sys
+
+from wayland_log import messages
 
 FRAMES = 24
 PICTURE_WIDTH, PICTURE_HEIGHT = 277, 522  # what the window shows of a frame
@@ -80,9 +82,7 @@ def follow(table, log):
     title_height = None
     damage = []
     possible = None  # the frames the picture may show; None before the first picture
-    for line in log:
-        if not line.endswith("\n"):
-            break
+    for line in messages(log):
         if match := XDG_SURFACE.search(line):
             xdg, window = match.groups()
         elif (match := GEOMETRY.search(line)) and match[1] == xdg:
@@ -101,7 +101,7 @@ def follow(table, log):
                 continue  # the title bar or the border only
             if possible is None:
                 if region != whole:
-                    sys.exit(f"the first picture is not the whole frame: {line.strip()}")
+                    sys.exit(f"the first picture is not the whole frame: {line}")
                 possible = {0}
                 print("0", flush=True)
                 continue
@@ -117,7 +117,7 @@ def follow(table, log):
                            if to != now and table[now, to] == region)
             if not moves:
                 print("?", flush=True)
-                sys.exit(f"a commit that moves between no two frames: {line.strip()}")
+                sys.exit(f"a commit that moves between no two frames: {line}")
             print(" ".join(f"{now}>{to}" for now, to in moves), flush=True)
             possible = {to for now, to in moves}
 

@@ -11,9 +11,9 @@ echo "== mutter"
 start_mutter
 start_vantrel WAYLAND_DEBUG=1
 # The first picture goes out once mutter has said how it shows the window.
-wait_for_requests '-> wl_surface@[0-9]+\.attach\(' 1
+wait_for_requests '^-> wl_surface@[0-9]+\.attach\(' 1
 expect_own_title_bar_requests
-geometry=$(grep -oE 'set_window_geometry\(0, 0, [0-9]+, [0-9]+\)' "$vantrel_log" | tail -n 1)
+geometry=$(wayland_messages | grep -oE 'set_window_geometry\(0, 0, [0-9]+, [0-9]+\)' | tail -n 1)
 [[ $geometry =~ \(0,\ 0,\ 279,\ ([0-9]+)\) ]] && ((BASH_REMATCH[1] >= 522 + 2 + 12)) ||
     fail "window geometry: $geometry, expected 279 wide with a title bar over 522 rows"
 echo "window: $geometry"

@@ -17,7 +17,7 @@ mutter) start_mutter ;;
 esac
 start_vantrel WAYLAND_DEBUG=1
 wait_for_frames 2
-geometry=$(grep -oE 'set_window_geometry\(0, 0, 279, [0-9]+\)' "$vantrel_log" | tail -n 1)
+geometry=$(wayland_messages | grep -oE 'set_window_geometry\(0, 0, 279, [0-9]+\)' | tail -n 1)
 [[ $geometry =~ ([0-9]+)\)$ ]] || fail "no window geometry: $geometry"
 title_height=$((BASH_REMATCH[1] - 522 - 2))
 
@@ -162,7 +162,7 @@ wait_for_frames_to_go 1+ -1 1+
 echo "== a drag on the title bar moves the window"
 move_to $((window_x + 60)) $((window_y + 1 + title_height / 2))
 press
-wait_for_requests '-> xdg_toplevel@[0-9]+\.move\(' 1
+wait_for_requests '^-> xdg_toplevel@[0-9]+\.move\(' 1
 for step in 1 2 3 4 5; do
     point_at $((window_x + 60 + 20 * step)) $((window_y + 1 + title_height / 2 + 12 * step))
 done

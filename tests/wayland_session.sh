@@ -60,6 +60,11 @@ EOF
     wait_for_socket weston "$compositor_pid"
 }
 
+# Whether sway's seat has an input device of the type $1 (keyboard, pointer).
+sway_has_input() {
+    swaymsg -t get_inputs | jq -e --arg type "$1" 'any(.[]; .type == $type)' >/dev/null
+}
+
 # sway on a headless output, as an unprivileged user: no Xwayland, and its ordinary title bars,
 # so that a frame it drew would show.
 start_sway() {
@@ -90,11 +95,11 @@ EOF
     started+=($!)
     local keyboard=$!
     for _ in $(seq 100); do
-        swaymsg -t get_inputs | grep -q '"type": "keyboard"' && break
+        sway_has_input keyboard && break
         kill -0 "$keyboard" 2>/dev/null || fail "wtype could not add a keyboard"
         sleep 0.05
     done
-    swaymsg -t get_inputs | grep -q '"type": "keyboard"' || fail "no keyboard on sway's seat"
+    sway_has_input keyboard || fail "no keyboard on sway's seat"
     as_user=("${unprivileged[@]}" env HOME="$session_dir")
 }
 
@@ -188,7 +193,8 @@ type_on_mutter() {
 }
 
 # A pointer on sway's seat: wayvnc's virtual pointer, driven by a VNC client (tests/vnc_pointer.py)
-# on wayvnc's socket. mutter's seat has one already (start_mutter).
+# on wayvnc's socket. mutter's seat has one already (start_mutter). wayvnc 0.8 adds its pointer to
+# the seat as it starts, 0.9 only once a client has connected: so the client connects first.
 start_sway_pointer() {
     local socket=$XDG_RUNTIME_DIR/vnc
     "${unprivileged[@]}" env HOME="$session_dir" wayvnc --unix-socket "$socket" \
@@ -196,16 +202,20 @@ start_sway_pointer() {
     started+=($!)
     local wayvnc=$!
     for _ in $(seq 200); do
-        [[ -S $socket ]] && swaymsg -t get_inputs | grep -q '"type": "pointer"' && break
+        [[ -S $socket ]] && break
         kill -0 "$wayvnc" 2>/dev/null || fail "wayvnc ended at start-up; it said: $(cat "$session_dir/wayvnc.log")"
         sleep 0.05
     done
     [[ -S $socket ]] || fail "wayvnc opened no socket; it said: $(cat "$session_dir/wayvnc.log")"
-    swaymsg -t get_inputs | grep -q '"type": "pointer"' ||
-        fail "no pointer on sway's seat; wayvnc said: $(cat "$session_dir/wayvnc.log")"
     start_helper pointer "no VNC connection to wayvnc (it said: $(cat "$session_dir/wayvnc.log"))" \
         "$(dirname "${BASH_SOURCE[0]}")/vnc_pointer.py" "$socket"
     pointer_fd=$helper_fd
+    for _ in $(seq 200); do
+        sway_has_input pointer && return 0
+        kill -0 "$wayvnc" 2>/dev/null || break
+        sleep 0.05
+    done
+    fail "no pointer on sway's seat; wayvnc said: $(cat "$session_dir/wayvnc.log")"
 }
 
 # Sends vnc_pointer.py the command $@ and waits until it has sent it to wayvnc.
@@ -246,9 +256,16 @@ double_click() {
     if [[ $compositor == sway ]]; then tell_wayvnc double-click; else click && click; fi
 }
 
+# The messages the program (run with WAYLAND_DEBUG=1) has exchanged with the compositor so far,
+# one a line, in one form whatever libwayland printed them: "-> wl_surface@7.commit()" for a
+# request, "wl_pointer@9.motion(...)" for an event (see wayland_log.py).
+wayland_messages() {
+    "$(dirname "${BASH_SOURCE[0]}")/wayland_log.py" "$vantrel_log"
+}
+
 # How many pointer events of the kind $1 (enter, motion, button) the program has read so far.
 pointer_events() {
-    grep -cE "wl_pointer@[0-9]+\.$1\(" "$vantrel_log" || true
+    wayland_messages | grep -cE "^wl_pointer@[0-9]+\.$1\(" || true
 }
 
 # Waits until the program has read $2 pointer events of the kind $1, within 30 seconds of its
@@ -263,8 +280,9 @@ wait_for_pointer_events() {
 
 # Where the program last saw the pointer, in its window's own pixels: "x y", rounded down.
 pointer_in_window() {
-    grep -oE "wl_pointer@[0-9]+\.(enter\([0-9]+, wl_surface@[0-9]+|motion\([0-9]+), -?[0-9.]+, -?[0-9.]+\)" \
-        "$vantrel_log" | tail -n 1 | sed -E 's/.*, (-?[0-9]+)[0-9.]*, (-?[0-9]+)[0-9.]*\)$/\1 \2/'
+    wayland_messages |
+        grep -oE "^wl_pointer@[0-9]+\.(enter\([0-9]+, wl_surface@[0-9]+|motion\([0-9]+), -?[0-9.]+, -?[0-9.]+\)" |
+        tail -n 1 | sed -E 's/.*, (-?[0-9]+)[0-9.]*, (-?[0-9]+)[0-9.]*\)$/\1 \2/'
 }
 
 # Starts the program natively on the compositor (never through Xwayland). Extra environment for
@@ -454,19 +472,22 @@ expect_still() {
 # 30 seconds of its processor time.
 wait_for_requests() {
     local pattern=$1 count=$2
-    requests_made() { (($(grep -cE -- "$pattern" "$vantrel_log" || true) >= count)); }
+    requests_made() { (($(wayland_messages | grep -cE -- "$pattern" || true) >= count)); }
     program_wait_until 30 requests_made ||
-        fail "$(grep -cE -- "$pattern" "$vantrel_log" || true) requests like '$pattern', expected $count; it said: $(tail -c 2000 "$vantrel_log")"
+        fail "$(wayland_messages | grep -cE -- "$pattern" || true) requests like '$pattern', expected $count; it said: $(tail -c 2000 "$vantrel_log")"
 }
 
 # What the program asked of the compositor (it runs with WAYLAND_DEBUG=1): its title, and no
 # request for the compositor's frame or for Qt's.
 expect_own_title_bar_requests() {
-    grep -qF 'xdg_toplevel@' "$vantrel_log" || fail "no xdg-shell window: $(head -c 2000 "$vantrel_log")"
-    grep -qF '.set_title("Vantrel  SpaceBar+-/*mouse,. ESC")' "$vantrel_log" ||
-        fail "title not set: $(grep set_title "$vantrel_log")"
-    ! grep -qF 'get_toplevel_decoration' "$vantrel_log" ||
-        fail "asked for a decoration: $(grep decoration "$vantrel_log")"
+    local requests
+    requests=$(wayland_messages | grep '^-> ')
+    grep -qE '^-> xdg_toplevel@[0-9]+\.' <<<"$requests" ||
+        fail "no xdg-shell window: $(head -c 2000 "$vantrel_log")"
+    grep -qF '.set_title("Vantrel  SpaceBar+-/*mouse,. ESC")' <<<"$requests" ||
+        fail "title not set: $(grep set_title <<<"$requests")"
+    ! grep -qF 'get_toplevel_decoration' <<<"$requests" ||
+        fail "asked for a decoration: $(grep decoration <<<"$requests")"
     local libraries
     libraries=$(loaded_libraries)
     grep -q '^libqwayland-generic\.so' <<<"$libraries" ||
