@@ -26,7 +26,7 @@ expect_tree .border csd
 expect_tree '"\(.rect.width) x \(.rect.height)"' "279 x $((title_height + 524))"
 screenshot "$session_dir/window.png"
 expect_plain_title_bar "$session_dir/window.png"
-expect_running_forward 5
+expect_running_forward 24
 
 echo "== keys"
 # The steps the frames have gone by, from frame 0 on, grow with each key. A start-up tick is half
