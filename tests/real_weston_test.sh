@@ -17,8 +17,10 @@ expect_plain_title_bar "$session_dir/window.png"
 echo "title bar: $title_height pixels high; picture at $picture_crop"
 expect_running_forward 24
 
+# The program ends with a word on why and a status that says it failed: Qt's Wayland platform ends
+# it itself, with status 1 up to Qt 6.7 (Debian 12) and 255 from Qt 6.8 on (Debian 13).
 echo "== the compositor goes away"
 kill "$compositor_pid"
-expect_exit 1
+expect_exit '1|255'
 grep -q 'Wayland connection broke' "$vantrel_log" || fail "no word on the broken connection"
 echo "real weston: all passed"

@@ -115,16 +115,17 @@ program_wait_until() {
     done
 }
 
-# Waits for the program to end and checks its exit status. The program reads its events between
-# pauses, so it ends within one pause: half a second at start-up speed on an idle machine, but a
-# pause is a busy count of the program's own processor time, and a busy machine stretches it.
+# Waits for the program to end and checks its exit status: $1, or one of several as in '1|255'.
+# The program reads its events between pauses, so it ends within one pause: half a second at
+# start-up speed on an idle machine, but a pause is a busy count of the program's own processor
+# time, and a busy machine stretches it.
 expect_exit() {
     local status=$1 seconds=${2:-15} actual=0
     wait_until "$seconds" stopped "$vantrel_pid" ||
         fail "still running ${seconds}s after it should have ended"
     wait "$vantrel_pid" || actual=$?
     forget "$vantrel_pid" # reaped: its number may belong to another process from now on
-    [[ $actual -eq $status ]] ||
+    [[ $actual =~ ^($status)$ ]] ||
         fail "exit status $actual, expected $status; it said: $(tail -n 8 "$vantrel_log" | tr '\n' ' ')"
 }
 
