@@ -29,6 +29,17 @@ share/icons/hicolor/scalable/apps/vantrel.svg
 share/man/man6/vantrel.6.gz
 share/metainfo/org.vantrel.vantrel.metainfo.xml"
 
+# The warnings and errors in appstreamcli's report (its YAML form) on standard input, one a line
+# as "SEVERITY TAG".
+appstream_findings() {
+    awk '/^- tag:/ { tag = $3 } /^  severity:/ && ($2 == "warning" || $2 == "error") { print $2, tag }'
+}
+
+# The package that holds the installed file $1 (a pattern for dpkg -S), without its architecture.
+package_of() {
+    dpkg -S "$1" | head -n 1 | cut -d: -f1
+}
+
 # $1 is the list of files found, $2 the prefix they should all be under.
 expect_exactly_the_files() {
     local expected
@@ -55,9 +66,14 @@ check_installed() {
     kind=$(file -b "$prefix/share/icons/hicolor/scalable/apps/vantrel.svg")
     [[ $kind == "SVG Scalable Vector Graphics image"* ]] || fail "the scalable icon is $kind"
 
-    appstreamcli validate --no-net "$prefix/share/metainfo/org.vantrel.vantrel.metainfo.xml" \
-        >"$scratch/appstream" || fail "appstreamcli rejects the software-centre data:
-$(cat "$scratch/appstream")"
+    # appstreamcli's warnings and errors, but one: Vantrel has no web page of its own, and a
+    # homepage would have to be invented. AppStream 1.0 (Debian 13) warns of that; 0.16 (Debian
+    # 12) does not. Its notes (infos) are allowed: 0.16 does not know 1.0's <developer> yet.
+    local findings
+    findings=$(appstreamcli validate --no-net --format yaml \
+        "$prefix/share/metainfo/org.vantrel.vantrel.metainfo.xml" | appstream_findings |
+        grep -vx 'warning url-homepage-missing' || true)
+    [[ -z $findings ]] || fail "appstreamcli rejects the software-centre data: $findings"
     grep -q '<launchable type="desktop-id">vantrel.desktop</launchable>' \
         "$prefix/share/metainfo/org.vantrel.vantrel.metainfo.xml" ||
         fail "the software-centre data does not launch the menu entry"
@@ -121,10 +137,12 @@ package)
     [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "package version"
 
     # The dependencies come from what the program links, and include the package with Qt's X11
-    # platform plugin, which the program loads by name rather than links.
+    # platform plugin, which the program loads by name rather than links. Each is named as this
+    # release names the package that holds the library (Debian 13's Qt packages end in t64).
     depends=$(dpkg-deb -f "$deb" Depends)
-    plugin=$(dpkg -S '*/qt6/plugins/platforms/libqxcb.so' | cut -d: -f1)
-    for package in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libxcb1 "$plugin"; do
+    for library in '*/libc.so.6' '*/libQt6Core.so.6' '*/libQt6Gui.so.6' '*/libQt6Widgets.so.6' \
+        '*/libxcb.so.1' '*/qt6/plugins/platforms/libqxcb.so'; do
+        package=$(package_of "$library") || fail "no package holds $library"
         grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "no $package in Depends: $depends"
     done
     # Qt's Wayland platform is recommended, not required: without it Vantrel runs through X11.
@@ -134,8 +152,14 @@ package)
     dpkg-deb -x "$deb" "$scratch/root"
     check_installed "$scratch/root/usr"
 
-    # Debian's own check of the package. Its informational notes are allowed.
-    lintian --fail-on error,warning "$deb" >"$scratch/lintian" 2>&1 ||
+    # Debian's own check of the package. Its informational notes are allowed, and so is its
+    # report that the software-centre data does not validate, where this lintian makes one
+    # (Debian 13's): it runs appstreamcli, which there warns of the homepage that Vantrel does not
+    # have (check_installed runs it too, and allows that warning only).
+    suppressed=()
+    lintian-explain-tags appstream-metadata-validation-failed >/dev/null 2>&1 &&
+        suppressed=(--suppress-tags appstream-metadata-validation-failed)
+    lintian --fail-on error,warning "${suppressed[@]}" "$deb" >"$scratch/lintian" 2>&1 ||
         fail "lintian rejects the package:
 $(cat "$scratch/lintian")"
     ;;
