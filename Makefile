@@ -9,7 +9,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 N ?= 30
 
-.PHONY: all configure run test test-real-window test-rest test-repeat test-xfwm4 test-kwin sanitize bench deps install package clean
+.PHONY: all configure run test test-real-window test-rest test-repeat test-xfwm4 test-kwin sanitize bench deps install package clean test-debian13 bench-debian13
 
 all: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
@@ -57,6 +57,16 @@ sanitize:
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON >/dev/null
 	cmake --build $(SANITIZE_DIR) --parallel $(JOBS) --target unit_tests
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure
+
+# `make test` on Debian 13 as on a fresh machine: the current commit cloned into a minimal Debian 13
+# root of its own, made once with debootstrap and kept in /var/tmp (scripts/in-debian13). Needs
+# root or sudo.
+test-debian13:
+	scripts/in-debian13 test
+
+# `make bench` the same way, for Debian 13's figures.
+bench-debian13:
+	scripts/in-debian13 bench
 
 # The real-window tests N times in a row (30 unless N says otherwise), stopping at the first
 # failure; BUSY=1 keeps every core busy meanwhile.
