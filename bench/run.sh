@@ -63,6 +63,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 read -r load_before _ </proc/loadavg
 started_at=$(date +%s)
 echo "# $(nproc) cores, $(grep -m 1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+echo "# $(. /etc/os-release && echo "$PRETTY_NAME"), Qt $(dpkg-query -W -f '${Version}\n' 'libqt6core6*' 2>/dev/null | grep . | head -n 1)"
 
 # 1. One count of the pause, on its own and with the other core busy.
 run "$programs/count_bench" --sweeps "$runs"
@@ -213,8 +214,8 @@ toolkit_tps=$(median "${toolkit_ticks_per_s[@]}")
 printf 'toolkit_ticks_per_s: %.0f /s (ticks_per_s / toolkit_ticks_per_s: %s)\n' "$toolkit_tps" \
     "$(ratio "$tps" "$toolkit_tps")"
 
-# 6. The tick with no pause natively on Wayland, under headless sway, beside the toolkit's floor
-# there, run in turns; first a check that every picture the program commits at that pace is the
+# 6. The tick with no pause and the memory natively on Wayland, under headless sway, beside the
+# toolkit's floor there, run in turns; first a check that every picture the program commits at that pace is the
 # next frame (bench/wayland.sh).
 out=$("$(dirname "$0")/wayland.sh" "$build" "$runs" 2>>"$work/log") ||
     fail "bench/wayland.sh failed: $(tail -n 5 "$work/log")"
@@ -232,6 +233,13 @@ printf 'wayland_tick_us: %.1f us (wayland_toolkit_tick_us: %.1f us, ratio: %s)\n
 wayland_toolkit_tps=$(median "${wayland_toolkit_ticks_per_s[@]}")
 printf 'wayland_ticks_per_s: %.0f /s (wayland_toolkit_ticks_per_s: %.0f /s, ratio: %s)\n' \
     "$wayland_tps" "$wayland_toolkit_tps" "$(ratio "$wayland_tps" "$wayland_toolkit_tps")"
+read -ra wayland_rss <<<"$(field rss_kb "$out")"
+read -ra wayland_toolkit_rss <<<"$(field toolkit_rss_kb "$out")"
+wayland_rss_mb=$(megabytes "${wayland_rss[@]}")
+wayland_toolkit_rss_mb=$(megabytes "${wayland_toolkit_rss[@]}")
+printf 'wayland_rss_mb: %.1f MB (wayland_toolkit_rss_mb: %.1f MB, difference: %s MB; rss_mb on X11: %.1f MB)\n' \
+    "$wayland_rss_mb" "$wayland_toolkit_rss_mb" "$(difference "$wayland_rss_mb" "$wayland_toolkit_rss_mb")" \
+    "$rss_mb"
 echo "# wayland tick runs: $(listed "${wayland_tick[@]}") us; toolkit floor runs:" \
     "$(listed "${wayland_toolkit_tick[@]}") us; ticks a second: $(listed "${wayland_ticks_per_s[@]}");" \
     "toolkit floor: $(listed "${wayland_toolkit_ticks_per_s[@]}")"

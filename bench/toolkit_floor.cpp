@@ -6,7 +6,8 @@
 // has drawn the frames for the screen. (A QLabel would stretch it smoothly, in shades of grey.)
 // Nothing else: no further frames, no icon, no animation. Its start-up time and memory, watched
 // from outside like the program's, are the floor the toolkit sets.
-//   toolkit_floor    (under an X server: DISPLAY must be set)
+//   toolkit_floor    (under an X server or a Wayland compositor)
+#include "Display.h"
 #include "EmbeddedFrames.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ class Picture : public QWidget {
 } // namespace
 
 int main(int, char** argv) {
+    drawOwnWindowFrame(); // as the program does: the window has no frame from Qt
     int argc = 1;
     QApplication application(argc, argv);
     QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);

@@ -19,6 +19,7 @@ int main(int, char** argv) {
         std::fprintf(stderr, "%s\n", noDisplayMessage);
         return 1;
     }
+    drawOwnWindowFrame();
     // Vantrel takes no command line: Qt is given the program's name and nothing else.
     int argc = 1;
     QApplication application(argc, argv);

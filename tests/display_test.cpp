@@ -1,5 +1,6 @@
 #include "Display.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -48,5 +49,24 @@ TEST_P(DisplayTest, ReachableAsTheEnvironmentTells) {
 
 INSTANTIATE_TEST_SUITE_P(Environments, DisplayTest, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Qt's Wayland platform is told not to set up a frame of its own, unless the user said otherwise.
+TEST(DrawOwnWindowFrameTest, TellsQtUnlessTheUserHasSaid) {
+    const struct {
+        const char* userSetting; // nullptr: unset
+        const char* expected;
+    } cases[] = {{nullptr, "1"}, {"0", "0"}, {"1", "1"}, {"", ""}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.userSetting ? test.userSetting : "unset");
+        unsetenv("QT_WAYLAND_DISABLE_WINDOWDECORATION");
+        if (test.userSetting) {
+            setenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", test.userSetting, 1);
+        }
+        drawOwnWindowFrame();
+        const char* value = std::getenv("QT_WAYLAND_DISABLE_WINDOWDECORATION");
+        ASSERT_NE(value, nullptr);
+        EXPECT_STREQ(value, test.expected);
+    }
+}
 
 } // namespace

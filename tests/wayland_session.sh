@@ -493,5 +493,9 @@ expect_own_title_bar_requests() {
     grep -q '^libqwayland-generic\.so' <<<"$libraries" ||
         fail "not on Qt's Wayland platform: $libraries"
     ! grep -q '^libbradient\.so' <<<"$libraries" || fail "Qt's own frame with buttons is loaded"
+    # Told that it draws no frame, Qt sets up no OpenGL to find out whether it could, and so loads
+    # no OpenGL driver (Mesa's, with LLVM, some 55 MB on Debian 12).
+    ! grep -qE '^(libEGL_mesa|libLLVM|libgallium|swrast_dri|libqt-plugin-wayland-egl)' <<<"$libraries" ||
+        fail "an OpenGL driver is loaded: $(tr '\n' ' ' <<<"$libraries")"
 }
 
