@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Follows the frames the program shows on Wayland, from what it tells the compositor.
 
-Run with WAYLAND_DEBUG=1, the program logs every request it makes (read by wayland_log.py). A tick repaints only where the
+Run with WAYLAND_DEBUG=1, the program logs every request it makes, which wayland_log.py writes
+out in one form, one message a line. A tick repaints only where the
 new frame differs from the one before (the table that tests/frame_changes prints), and each such
 repaint goes out as one commit of the window's surface whose damage is exactly that region, moved
 by the border and the title bar. So every commit names the pair of frames it moves between, and
@@ -14,17 +15,14 @@ commits so far allow. Each line it prints is one commit that changed the picture
 picture, then the moves from a frame the picture may show to the next that the commit allows,
 e.g. "6>7 6>17", or "*" when it drew the whole picture, which may show any frame.
 
-    follow_frames.py TABLE LOG      the commits in LOG so far, one line each
+    follow_frames.py TABLE MESSAGES the commits among the MESSAGES so far, one line each
     follow_frames.py --match STEPS  reads such lines and prints the frames of a run through them,
                                     from frame 0, that goes by STEPS, e.g. "1+ -1 2 1*" (see
                                     parse_pattern); fails with the lines when there is none
 
-The log may still be growing: a commit counts once its line is complete.
 """
 import re
 import sys
-
-from wayland_log import messages
 
 FRAMES = 24
 PICTURE_WIDTH, PICTURE_HEIGHT = 277, 522  # what the window shows of a frame
@@ -82,7 +80,7 @@ def follow(table, log):
     title_height = None
     damage = []
     possible = None  # the frames the picture may show; None before the first picture
-    for line in messages(log):
+    for line in log:
         if match := XDG_SURFACE.search(line):
             xdg, window = match.groups()
         elif (match := GEOMETRY.search(line)) and match[1] == xdg:
@@ -185,5 +183,5 @@ if __name__ == "__main__":
             sys.exit(f"the frames shown do not go {' '.join(sys.argv[2:])}: " + " | ".join(shown))
         print(" ".join(map(str, run)))
     else:
-        with open(sys.argv[2], errors="replace") as log:
-            follow(read_table(sys.argv[1]), log)
+        with open(sys.argv[2]) as log:
+            follow(read_table(sys.argv[1]), (line.rstrip("\n") for line in log))

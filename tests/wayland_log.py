@@ -18,7 +18,8 @@ gives each message as
 and leaves out every other line (what the program itself writes to the same stream, and discarded
 events).
 
-    wayland_log.py LOG   prints the messages in LOG, one a line, up to its last complete line
+    wayland_log.py LOG MESSAGES   appends to the file MESSAGES the messages of the lines LOG has
+                                  completed since the last call (see update)
 """
 import re
 import sys
@@ -48,7 +49,27 @@ def messages(lines):
             yield text
 
 
+def update(log_path, messages_path):
+    """Appends to the file at messages_path, one a line, the messages of the lines that the log
+    has completed since the last update (the log is read from where the last one stopped, kept
+    beside it in messages_path.offset): a test looks again and again at a log that grows by
+    thousands of lines a second, and reads only what is new."""
+    offset_path = messages_path + ".offset"
+    try:
+        with open(offset_path) as saved:
+            offset = int(saved.read())
+    except FileNotFoundError:
+        offset = 0
+    with open(log_path, "rb") as log:
+        log.seek(offset)
+        data = log.read()
+    complete = data.rfind(b"\n") + 1
+    with open(messages_path, "a") as out:
+        for text in messages(data[:complete].decode(errors="replace").splitlines(keepends=True)):
+            out.write(text + "\n")
+    with open(offset_path, "w") as saved:
+        saved.write(str(offset + complete))
+
+
 if __name__ == "__main__":
-    with open(sys.argv[1], errors="replace") as log:
-        for text in messages(log):
-            print(text)
+    update(sys.argv[1], sys.argv[2])

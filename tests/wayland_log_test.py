@@ -1,20 +1,23 @@
 #!/usr/bin/python3
-"""wayland_log.py on lines as each libwayland release prints them (samples from real runs)."""
+"""wayland_log.py on lines as each libwayland release prints them (taken from real runs, or made
+in their form)."""
+import os
+import tempfile
 import unittest
 
-from wayland_log import message, messages
+from wayland_log import message, messages, update
 
 SAMPLES = [
     # libwayland 1.21 (Debian 12)
-    ("[2218634.105]  -> wl_surface@14.commit()", "-> wl_surface@14.commit()"),
+    ("[2633223.073]  -> wl_surface@7.commit()", "-> wl_surface@7.commit()"),
     ("[2218634.101]  -> wl_surface@14.damage_buffer(1, 27, 277, 522)",
      "-> wl_surface@14.damage_buffer(1, 27, 277, 522)"),
-    ("[2218633.544]  -> xdg_wm_base@11.get_xdg_surface(new id xdg_surface@15, wl_surface@14)",
-     "-> xdg_wm_base@11.get_xdg_surface(new id xdg_surface@15, wl_surface@14)"),
+    ("[2633223.046]  -> xdg_wm_base@3.get_xdg_surface(new id xdg_surface@13, wl_surface@7)",
+     "-> xdg_wm_base@3.get_xdg_surface(new id xdg_surface@13, wl_surface@7)"),
     ("[2218640.120] wl_pointer@18.enter(31, wl_surface@14, 100.00000000, 42.50000000)",
      "wl_pointer@18.enter(31, wl_surface@14, 100.00000000, 42.50000000)"),
-    ("[2218633.544]  -> wl_registry@2.bind(13, \"wl_shm\", 1, new id [unknown]@5)",
-     "-> wl_registry@2.bind(13, \"wl_shm\", 1, new id [unknown]@5)"),
+    ("[2633214.386]  -> wl_registry@2.bind(1, \"wl_compositor\", 4, new id [unknown]@4)",
+     "-> wl_registry@2.bind(1, \"wl_compositor\", 4, new id [unknown]@4)"),
     # libwayland 1.23 (Debian 13): objects as iface#id, the queue's name first
     ("[1229790.543] {Default Queue}  -> wl_surface#14.commit()", "-> wl_surface@14.commit()"),
     ("[1229790.551] {Default Queue}  -> xdg_wm_base#11.get_xdg_surface(new id xdg_surface#15, "
@@ -53,6 +56,20 @@ class WaylandLogTest(unittest.TestCase):
         lines = [SAMPLES[0][0] + "\n", NOT_MESSAGES[0] + "\n", SAMPLES[5][0] + "\n",
                  "[1229790.800] {Default Queue}  -> wl_surface#14.comm"]
         self.assertEqual(list(messages(lines)), [SAMPLES[0][1], SAMPLES[5][1]])
+
+    def test_updates_read_only_what_the_log_has_completed_since(self):
+        with tempfile.TemporaryDirectory() as folder:
+            log, out = os.path.join(folder, "log"), os.path.join(folder, "messages")
+            with open(log, "w") as writing:
+                writing.write(SAMPLES[0][0] + "\n" + NOT_MESSAGES[0] + "\n" + SAMPLES[5][0][:30])
+                writing.flush()
+                update(log, out)
+                writing.write(SAMPLES[5][0][30:] + "\n" + SAMPLES[7][0] + "\n")
+            update(log, out)
+            update(log, out)
+            with open(out) as reading:
+                self.assertEqual(reading.read().splitlines(),
+                                 [SAMPLES[0][1], SAMPLES[5][1], SAMPLES[7][1]])
 
 
 if __name__ == "__main__":

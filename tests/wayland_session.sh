@@ -260,7 +260,14 @@ double_click() {
 # one a line, in one form whatever libwayland printed them: "-> wl_surface@7.commit()" for a
 # request, "wl_pointer@9.motion(...)" for an event (see wayland_log.py).
 wayland_messages() {
-    "$(dirname "${BASH_SOURCE[0]}")/wayland_log.py" "$vantrel_log"
+    update_messages
+    cat "$session_dir/messages"
+}
+
+# Brings $session_dir/messages up to date with the program's log.
+update_messages() {
+    "$(dirname "${BASH_SOURCE[0]}")/wayland_log.py" "$vantrel_log" "$session_dir/messages" ||
+        fail "could not read the program's Wayland messages"
 }
 
 # How many pointer events of the kind $1 (enter, motion, button) the program has read so far.
@@ -303,6 +310,8 @@ start_vantrel() {
     fi
     : >"$vantrel_log"
     chmod 666 "$vantrel_log"
+    rm -f "$session_dir/messages" "$session_dir/messages.offset"
+    touch "$session_dir/messages"
     "${as_user[@]}" env QT_QPA_PLATFORM=wayland "${environment[@]}" "${command[@]}" 2>"$vantrel_log" &
     vantrel_pid=$!
     started+=("$vantrel_pid")
@@ -386,7 +395,8 @@ learn_frame_changes() {
 
 # The commits so far that changed the picture, one line each, into $session_dir/commits.
 follow_commits() {
-    "$follow_frames" "$session_dir/changes" "$vantrel_log" >"$session_dir/commits" \
+    update_messages
+    "$follow_frames" "$session_dir/changes" "$session_dir/messages" >"$session_dir/commits" \
         2>"$session_dir/follow.err" || fail "$(cat "$session_dir/follow.err")"
 }
 
