@@ -164,6 +164,7 @@ void Form1::load() {
         hold(index, drawn ? drawFrameFor(index, scale) : decodeFrame(index));
         processEvents();
     }
+    framesScale_ = scale;
     if (drawn) {
         // Frame 0 went on screen as it is built in, stretched by Qt: now it is drawn too.
         hold(0, drawFrameFor(0, scale));
@@ -172,16 +173,38 @@ void Form1::load() {
     // What the ticks need and frame 0 did not: where the frames differ, in the pixels they are
     // shown in, and the length of a count on this machine. Done here, after frame 0 is on screen,
     // they delay nothing the user sees.
+    learnChanges();
+    delay_ = Delay::calibrated();
+}
+
+void Form1::learnChanges() {
     std::array<QImage, frameCount> bits;
     for (int index = 0; index < frameCount; ++index) {
         bits[index] = frames.lookup(index).toImage().convertToFormat(QImage::Format_Mono,
                                                                      Qt::ThresholdDither);
     }
     changes_ = ChangeRegions(bits);
-    delay_ = Delay::calibrated();
+}
+
+void Form1::fitFramesTo(qreal scale) {
+    if (scale == framesScale_) {
+        return;
+    }
+    const bool drawn = drawnForScreen(scale);
+    const bool wereDrawn = drawnForScreen(framesScale_);
+    framesScale_ = scale;
+    if (!drawn && !wereDrawn) {
+        return; // the built-in frames, at any whole scale
+    }
+    for (int index = 0; index < frameCount; ++index) {
+        hold(index, drawn ? drawFrameFor(index, scale) : decodeFrame(index));
+    }
+    learnChanges();
+    picture1_->showFrame(frames.lookup(shown_));
 }
 
 void Form1::runTick() {
+    fitFramesTo(devicePixelRatioF());
     showFrame(tick(state));
     delay_(state.k);
     processEvents();

@@ -47,8 +47,14 @@ class Form1 : public QWidget {
     // made meanwhile waits for the first tick.
     void load();
     // One tick: carry out the waiting command, show the frame, pause, then handle the events.
-    // Only after load(), which shows the frame the first tick moves from.
+    // Only after load(), which shows the frame the first tick moves from. A tick first fits the
+    // frames to the screen's scale, should it have changed.
     void runTick();
+    // Makes the frames the ones for a screen of that scale, as load() does, when they were made
+    // for another (the window moved to another screen, or the screen's scale changed): drawn
+    // again, or the built-in ones, the regions a tick repaints with them, and the frame shown put
+    // on screen whole. The animation goes on from the same frame.
+    void fitFramesTo(qreal scale);
     // Start values, then ticks forever.
     [[noreturn]] void animate();
     // Ends the program at once, with nothing saved.
@@ -73,6 +79,8 @@ class Form1 : public QWidget {
     // One pass of event processing, the loading's or a tick's.
     void processEvents();
 
+    // Where each frame differs from each other one, in the pixels of the frames held.
+    void learnChanges();
     void fitFrameToTitleBar();
     void sendFrameNow();
 
@@ -84,8 +92,9 @@ class Form1 : public QWidget {
     std::array<QLabel*, frameCount> images_{};
     FrameTable<QPixmap> frames;
     ChangeRegions changes_;
-    int shown_ = -1; // the frame on screen; load() shows frame 0 before the first tick
-    Delay delay_{1}; // calibrated when the frames are loaded
+    int shown_ = -1;        // the frame on screen; load() shows frame 0 before the first tick
+    qreal framesScale_ = 1; // the screen scale the frames held were made for
+    Delay delay_{1};        // calibrated when the frames are loaded
     bool begun_ = false;
     // The platform sends drawing to the window system only when the event loop wakes (Wayland).
     bool sendsOnlyOnWake_ = false;

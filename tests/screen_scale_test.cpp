@@ -189,4 +189,31 @@ TEST_F(ScreenScale, RepaintingOnlyTheChangedPixelsLeavesTheNewFrameOnScreen) {
     }
 }
 
+// Should the screen's scale change while the animation runs (the window moved to another screen,
+// or the desktop's scale was changed), the frames are made for the new scale, the frame shown
+// stays the same one, and the next tick moves on by one frame as ever. A tick fits the frames to
+// the window's scale first, so after each change to another scale the frames come back to this
+// screen's.
+TEST_F(ScreenScale, AChangeOfScaleMakesTheFramesForItAndTheAnimationGoesOn) {
+    const auto madeFor = [](double scale) { return scale == std::round(scale) ? 1.0 : scale; };
+    const auto expectFramesFor = [&](double scale, int shown) {
+        for (int index = 0; index < frameCount; ++index) {
+            ASSERT_EQ(image(index).devicePixelRatio(), madeFor(scale)) << "frame " << index;
+        }
+        EXPECT_EQ(form.picture1()->picture().cacheKey(), image(shown).cacheKey())
+            << "frame " << shown << ", made for " << scale << ", is on screen";
+    };
+    form.state.n = 1;  // run forward
+    form.state.k = -1; // with no pause
+    int shown = 0;
+    for (const double other : {1.5, 2.0, 1.25, 1.75, 1.0}) {
+        SCOPED_TRACE(other);
+        form.fitFramesTo(other);
+        expectFramesFor(other, shown);
+        form.runTick();
+        shown = (shown + 1) % frameCount;
+        expectFramesFor(screenScale(), shown);
+    }
+}
+
 } // namespace
