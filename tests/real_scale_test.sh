@@ -11,28 +11,6 @@ scales=("${@:-1.5}")
 source "$(dirname "$0")/x_session.sh"
 x_screen=1600x1400 # room for the window at twice its size
 
-# Where frame column or row $1 starts on screen, from the picture's corner $2 at scale $3.
-on_screen() {
-    awk -v c="$1" -v at="$2" -v s="$3" 'BEGIN { printf "%d", at + s * c + 0.5 }'
-}
-
-# The black runs along one line of pixels of the image $1 (an ImageMagick crop $2 of one row or
-# one column), as "start length" a line, counted from the crop's start.
-black_runs() {
-    convert "$1" -crop "$2" +repage -threshold 50% -compress none pgm:- |
-        tail -n +4 | tr -s ' \n' '\n\n' | grep -v '^$' |
-        awk '{ black = ($1 == 0) }
-             black && !inside { start = NR - 1; inside = 1 }
-             !black && inside { print start, NR - 1 - start; inside = 0 }
-             END { if (inside) print start, NR - start }'
-}
-
-# The length of the black run that starts nearest to $2 (within 2 pixels) in the runs $1, or 0.
-run_near() {
-    awk -v want="$2" '{ d = $1 - want; if (d < 0) d = -d; if (d <= 2 && (best == "" || d < bestd)) { best = $2; bestd = d } }
-                      END { print (best == "" ? 0 : best) }' <<<"$1"
-}
-
 for scale in "${scales[@]}"; do
     echo "== scale $scale"
     export QT_SCALE_FACTOR=$scale
@@ -52,34 +30,12 @@ for scale in "${scales[@]}"; do
     shot=$session_dir/scale-$scale.png
     import -window "$window" "png:$shot"
     [[ -z ${KEEP_SHOTS:-} ]] || cp "$shot" "$KEEP_SHOTS/"
-    read -r width height < <(identify -format '%w %h\n' "$shot")
+    height=$(identify -format '%h' "$shot")
     # The picture's top-left corner: a border line in from the left, and its 522 rows and a border
     # line up from the bottom.
     left=$(awk -v s="$scale" 'BEGIN { printf "%d", s + 0.5 }')
     top=$(awk -v s="$scale" -v h="$height" 'BEGIN { printf "%d", h - s * 523 + 0.5 }')
-    picture_width=$(awk -v s="$scale" 'BEGIN { printf "%d", s * 277 }')
-    picture_height=$(awk -v s="$scale" 'BEGIN { printf "%d", s * 522 }')
-
-    colours=$(convert "$shot" -crop "${picture_width}x${picture_height}+$left+$top" +repage \
-        -unique-colors -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | sort | paste -sd ' ')
-    [[ $colours == '#000000 #FFFFFF' ]] || fail "at scale $scale the picture has the colours $colours"
-
-    line=$(awk -v s="$scale" 'BEGIN { printf "%d", s + 0.5 }')
-    low_row=$(on_screen 485 "$top" "$scale") # below every moving part
-    middle_column=$(on_screen 72 "$left" "$scale")
-    across=$(black_runs "$shot" "${width}x1+0+$low_row")
-    down=$(black_runs "$shot" "1x${height}+$middle_column+0")
-    widths=()
-    for column in 59 85 187 214; do
-        widths+=("$(run_near "$across" "$(on_screen "$column" "$left" "$scale")")")
-    done
-    for row in 173 487; do
-        widths+=("$(run_near "$down" "$(on_screen "$row" "$top" "$scale")")")
-    done
-    echo "scale $scale: guide bar sides ${widths[*]} pixels wide; colours $colours"
-    for w in "${widths[@]}"; do
-        [[ $w -eq $line ]] || fail "at scale $scale the guide bars' sides are ${widths[*]} pixels wide, expected $line each"
-    done
+    expect_crisp_picture "$shot" "$left" "$top" "$scale"
 
     xdotool key Escape
     expect_exit 0

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The built program natively on sway while the output's scale changes under it, 1 → 1.5 → 2 → 1.25
+# → 1.75, as when a user changes the desktop's scale or moves the window to another screen: at each
+# scale, once the animation has run a few ticks there, the picture is black and white only and the
+# guide bars' sides are each round(scale) pixels wide, as on X11; the program says nothing on the
+# way, and the animation runs on after each change.
+#
+# Fractional scales need Qt 6.5 or later (Debian 13's Qt 6.8), which takes them from the
+# compositor (wp_fractional_scale_v1) and draws for them. Qt 6.4 (Debian 12) knows whole scales
+# only: at 1.25, 1.5 or 1.75 it draws at 2 and sway shrinks the picture, which no program can keep
+# crisp, so there only 1 and 2 are looked at.
+#
+# sway puts a window whose logical position falls between two of the screen's pixels there, and
+# shrinks or stretches every window's picture by a fraction of a pixel when the output's size in
+# logical pixels is not a whole number (1600 / 1.5), greying the edges of every line of every
+# program. So at each scale the output's mode is one whose logical size is whole, and the window
+# is moved to a place that falls on a whole pixel.
+#   real_sway_scale_test.sh <vantrel binary>
+VANTREL=$1
+source "$(dirname "$0")/wayland_session.sh"
+
+declare -A mode_for=([1]=1600x1400 [1.5]=1500x1350 [2]=1600x1400 [1.25]=1600x1400 [1.75]=1400x1400)
+
+echo "== sway"
+start_sway
+start_vantrel WAYLAND_DEBUG=1
+wait_for_requests '^-> wl_surface@[0-9]+\.attach\(' 1
+program_sleep 1
+if wayland_messages | grep -qE '^-> wp_fractional_scale_manager_v1@[0-9]+\.get_fractional_scale('; then
+    scales=(1 1.5 2 1.25 1.75)
+else
+    echo "Qt draws for whole scales only here: 1 and 2"
+    scales=(1 2)
+fi
+
+# The window's place and height on the screen, in logical pixels: "x y height".
+window_rect() {
+    swaymsg -t get_tree |
+        jq -r ".. | objects | select(.pid? == $vantrel_pid) | \"\(.rect.x) \(.rect.y) \(.rect.height)\""
+}
+
+# What the program wrote that is not a Wayland message: Qt's warnings, among them one that the
+# program painted for a scale Qt had not handled yet.
+program_words() {
+    grep -v '^\[ *[0-9]*\.[0-9]*\]' "$vantrel_log" || true
+}
+
+for scale in "${scales[@]}"; do
+    echo "== scale $scale, while running"
+    swaymsg output HEADLESS-1 mode "${mode_for[$scale]}" scale "$scale" >/dev/null ||
+        fail "sway would not set the scale $scale"
+    # 20 logical pixels is a whole number of the screen's at every scale here.
+    swaymsg "[pid=$vantrel_pid] move position 20 20" >/dev/null
+    # Runs on for a few ticks at start-up speed, the first of which makes the frames for the scale.
+    before=$(wayland_messages | grep -c '^-> wl_surface@[0-9]*\.commit()' || true)
+    program_sleep 2
+    after=$(wayland_messages | grep -c '^-> wl_surface@[0-9]*\.commit()' || true)
+    ((after > before + 2)) || fail "at scale $scale the animation did not run on ($before, then $after pictures)"
+    wtype -k slash
+    program_sleep 1.2
+
+    read -r x y height <<<"$(window_rect)"
+    [[ $x == 20 && $y == 20 ]] || fail "the window is at $x $y, not where it was moved"
+    title=$((height - 524))
+    shot=$session_dir/scale-$scale.png
+    grim "$shot"
+    [[ -z ${KEEP_SHOTS:-} ]] || cp "$shot" "$KEEP_SHOTS/sway-scale-$scale.png"
+    # The picture's corner: the window's, and on the whole pixel where the picture's corner falls
+    # in the window (a border line in, a border line and the title bar down).
+    left=$(awk -v s="$scale" -v x="$x" 'BEGIN { printf "%d", x * s + int(s + 0.5) }')
+    top=$(awk -v s="$scale" -v y="$y" -v t="$title" 'BEGIN { printf "%d", y * s + int((1 + t) * s + 0.5) }')
+    expect_crisp_picture "$shot" "$left" "$top" "$scale"
+    words=$(program_words)
+    [[ -z $words ]] || fail "at scale $scale the program said: $words"
+    wtype -k plus
+done
+
+wtype -k Escape
+expect_exit 0
+echo "real sway scale: all passed"
