@@ -86,14 +86,23 @@ click_read() {
 }
 
 if [[ $compositor == mutter ]]; then
-    # mutter puts a new window near the screen's top-left corner, where the pointer finds it. The
-    # first long moves of its new pointer can land a few pixels short, so the window is where two
-    # moves in a row place it.
-    move_to 250 250
+    # mutter puts a new window near the screen's top-left corner (mutter 43, Debian 12) or in its
+    # middle (mutter 48, Debian 13): the pointer looks for it at both. The first long moves of its
+    # new pointer can land a few pixels short, so the window is where two moves in a row place it.
+    probe=""
+    for place in "250 250" "400 350"; do
+        read -r probe_x probe_y <<<"$place"
+        motions=$(pointer_events motion)
+        point_at "$probe_x" "$probe_y"
+        point_at $((probe_x + 1)) $((probe_y + 1))
+        pointer_arrived() { (($(pointer_events motion) > motions)); }
+        program_wait_until 3 pointer_arrived && probe=$place && break
+    done
+    [[ -n $probe ]] || fail "the pointer finds no window of the program's at 250,250 or 400,350"
     found=""
     for shift in 10 20 30 40 50; do
         found=$(window_at)
-        move_to $((250 + shift)) $((250 + shift))
+        move_to $((probe_x + shift)) $((probe_y + shift))
         [[ $(window_at) == "$found" ]] && break
     done
     [[ $(window_at) == "$found" ]] || fail "the pointer finds mutter's window at $found, then at $(window_at)"
