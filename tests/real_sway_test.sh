@@ -27,6 +27,10 @@ expect_tree '"\(.rect.width) x \(.rect.height)"' "279 x $((title_height + 524))"
 screenshot "$session_dir/window.png"
 expect_plain_title_bar "$session_dir/window.png"
 expect_running_forward 24
+# Frames 0 and 12 are their own mirror images, so from them a step forward and one back change the
+# same region and look alike in the commits. A whole turn ends near frame 0: the keys come a few
+# frames on, where every step tells its way.
+wait_for_frames $(($(frames_shown) + 3))
 
 echo "== keys"
 # The steps the frames have gone by, from frame 0 on, grow with each key. A start-up tick is half
