@@ -8,6 +8,7 @@
 #include "Picture1.h"
 #include "Tick.h"
 #include "TitleBar.h"
+#include "WindowBorder.h"
 #include "X11Desktop.h"
 
 #include <QAbstractEventDispatcher>
@@ -61,9 +62,6 @@ QIcon programIcon() {
 // The character code of ESC, which ends the program wherever it comes.
 constexpr char16_t escape = 27;
 
-// The line around the window, title bar and all, in pixels.
-constexpr int borderWidth = 1;
-
 bool onWayland() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
@@ -84,10 +82,13 @@ Form1::Form1(std::function<void()> endProgram)
       picture1_(new Picture1(clientArea_)), titleBar_(new TitleBar(this)) {
     setObjectName("Form1");
     setWindowTitle(title);
+    // The window paints every pixel the title bar and the picture area leave to it (paintEvent).
+    setAttribute(Qt::WA_OpaquePaintEvent);
     clientArea_->setObjectName("clientArea");
     clientArea_->resize(clientWidth, clientHeight);
     fitFrameToTitleBar();
     connect(titleBar_, &TitleBar::fontChanged, this, &Form1::fitFrameToTitleBar);
+    connect(titleBar_, &TitleBar::recoloured, this, &Form1::sendFrameNow);
     connect(titleBar_, &TitleBar::dragged, this,
             [this](QPointF pressedAt) { startSystemMove(*windowHandle(), pressedAt); });
     sendsOnlyOnWake_ = onWayland();
@@ -123,9 +124,10 @@ Form1::~Form1() = default;
 // as its font needs, so a change of font moves the client area and resizes the window.
 void Form1::fitFrameToTitleBar() {
     const int titleHeight = titleBar_->heightForWidth(clientWidth);
-    titleBar_->setGeometry(borderWidth, borderWidth, clientWidth, titleHeight);
-    clientArea_->move(borderWidth, borderWidth + titleHeight);
-    setFixedSize(clientWidth + 2 * borderWidth, titleHeight + clientHeight + 2 * borderWidth);
+    constexpr int border = WindowBorder::width;
+    titleBar_->setGeometry(border, border, clientWidth, titleHeight);
+    clientArea_->move(border, border + titleHeight);
+    setFixedSize(clientWidth + 2 * border, titleHeight + clientHeight + 2 * border);
 }
 
 void Form1::defaultEnd() {
@@ -289,10 +291,22 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void Form1::paintEvent(QPaintEvent*) {
+// The window itself shows only its border and, at some scales that are not whole numbers, a row or
+// a column of the screen's pixels that Qt's rounding of the title bar's and the client area's
+// edges leaves between them and the border (at 1.25, under the picture for some heights of the
+// bar). Those show what they lie beside: the bar's colour, or the white paper of the frames, which
+// draw nothing at their edges.
+void Form1::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.setPen(palette().color(QPalette::Dark));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    const qreal scale = devicePixelRatioF();
+    const QRect inside = WindowBorder::inside(size(), scale);
+    const int barBottom =
+        static_cast<int>(std::lround((titleBar_->geometry().bottom() + 1) * scale));
+    painter.setWorldTransform(painter.deviceTransform().inverted());
+    painter.fillRect(inside, Qt::white);
+    painter.fillRect(QRect(inside.topLeft(), QPoint(inside.right(), barBottom - 1)),
+                     titleBar_->shownColours().bar);
+    WindowBorder::paint(painter, *this, event->rect());
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

@@ -1,5 +1,7 @@
 #include "Picture1.h"
 
+#include "WindowBorder.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -90,18 +92,16 @@ void Picture1::paintEvent(QPaintEvent* event) {
         qtPaints_ = true;
         update();
     }
-    if (bits_.isNull()) {
-        painter.fillRect(event->rect(), Qt::white);
-        return;
-    }
     // Qt's painter turns a picture of one bit a pixel into 32-bit pixels as it draws it, pixel by
     // pixel: a tick's band took it ten times as long as drawing the same band from 32-bit pixels.
     // So the area makes the 32-bit pixels of what it paints itself, a strip of rows at a time, in
     // a buffer of its own, and hands the painter those.
     const QTransform toSurface = painter.deviceTransform();
     const qreal scale = bits_.devicePixelRatio();
-    if (toSurface.type() <= QTransform::TxScale && qFuzzyCompare(toSurface.m11(), scale) &&
-        qFuzzyCompare(toSurface.m22(), scale)) {
+    if (bits_.isNull()) {
+        painter.fillRect(event->rect(), Qt::white);
+    } else if (toSurface.type() <= QTransform::TxScale && qFuzzyCompare(toSurface.m11(), scale) &&
+               qFuzzyCompare(toSurface.m22(), scale)) {
         // A picture made for the surface's scale (the frames are, at 1x and when drawn for the
         // screen): each of its pixels is one of the surface's, from the whole pixel where the
         // area's corner falls, with nothing scaled. The painter's clip is the event's region on
@@ -113,18 +113,20 @@ void Picture1::paintEvent(QPaintEvent* event) {
         for (const QRect& part : pixels) {
             paintPixels(painter, part, 1);
         }
-        return;
+    } else {
+        // Any other picture Qt stretches to the surface: a frame built in, shown on a screen
+        // whose scale is not a whole number until the frames are drawn for it, or on one of 2x or
+        // 3x, where each of its pixels becomes a square of the screen's.
+        for (const QRect& area : event->region()) {
+            paintPixels(painter,
+                        QRectF(QPointF(area.topLeft()) * scale, QSizeF(area.size()) * scale)
+                                .toAlignedRect() &
+                            bits_.rect(),
+                        scale);
+        }
     }
-    // Any other picture Qt stretches to the surface: a frame built in, shown on a screen whose
-    // scale is not a whole number until the frames are drawn for it, or on one of 2x or 3x, where
-    // each of its pixels becomes a square of the screen's.
-    for (const QRect& area : event->region()) {
-        paintPixels(
-            painter,
-            QRectF(QPointF(area.topLeft()) * scale, QSizeF(area.size()) * scale).toAlignedRect() &
-                bits_.rect(),
-            scale);
-    }
+    // At some scales the area's edge covers a pixel of the window's border on the screen.
+    WindowBorder::paint(painter, *this, event->rect());
 }
 
 void Picture1::paintPixels(QPainter& painter, const QRect& part, qreal scale) {

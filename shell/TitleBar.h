@@ -1,18 +1,39 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QPointF>
 #include <QWidget>
 #include <optional>
 
+class QPalette;
+
 // The title bar Vantrel draws itself on every desktop (see Form1): the window's whole title in the
-// palette's title colours, and nothing else. It has no buttons and no menu; dragging it moves the
-// window, and no click on it reaches the picture area.
+// palette's title colours, and nothing else. Like the title bar a window manager draws, it shows
+// whether the window is the active one, the one that gets the keys. It has no buttons and no
+// menu; dragging it moves the window, and no click on it reaches the picture area.
 class TitleBar : public QWidget {
     Q_OBJECT
 
   public:
+    struct Colours {
+        QColor bar;
+        QColor text;
+        bool operator==(const Colours&) const = default;
+    };
+
     explicit TitleBar(QWidget* parent);
+
+    // The bar's colours in a window with `palette`, active or not: the palette's highlight
+    // colours for an active window and for an inactive one. Where the two bars would look alike
+    // (no channel 20 or more apart), as in Qt's own palette and in many desktop themes, the
+    // inactive bar is a muted one made from the palette instead: grey, between the active bar's
+    // grey and the window's background, with the window's text colour dimmed towards it. The
+    // title reads at a contrast of 4.5:1 or more on either (a bar too close to its text is made
+    // darker or lighter until it does).
+    static Colours colours(const QPalette& palette, bool active);
+    // The colours the bar shows now.
+    const Colours& shownColours() const { return shown_; }
 
     // The widget's font in bold, made smaller where needed so that the whole title fits a bar of
     // `barWidth` pixels: a title bar that cut the title would hide some of the controls it lists.
@@ -26,6 +47,9 @@ class TitleBar : public QWidget {
     void endEventPass();
 
   signals:
+    // The bar has just been repainted in new colours (the window became active or inactive, or the
+    // palette changed), outside of any tick.
+    void recoloured();
     // The bar's font has changed, and with it the height the bar needs (heightForWidth).
     void fontChanged();
     // The left button went down on the bar at `pressedAt` (on the screen) and is still held: the
@@ -33,6 +57,7 @@ class TitleBar : public QWidget {
     void dragged(QPointF pressedAt);
 
   protected:
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -44,9 +69,12 @@ class TitleBar : public QWidget {
 
   private:
     QString title() const;
+    // Repaints the bar at once when the colours it should show are not those it shows.
+    void followWindow();
     // Ends the press whose drag the window system now carries out (see eventFilter).
     void handOver(QPointF pressedAt);
 
     // Where the left button went down on the bar in this event pass, until it comes up again.
     std::optional<QPointF> pressedAt_;
+    Colours shown_;
 };

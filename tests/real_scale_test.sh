@@ -30,12 +30,35 @@ for scale in "${scales[@]}"; do
     shot=$session_dir/scale-$scale.png
     import -window "$window" "png:$shot"
     [[ -z ${KEEP_SHOTS:-} ]] || cp "$shot" "$KEEP_SHOTS/"
-    height=$(identify -format '%h' "$shot")
-    # The picture's top-left corner: a border line in from the left, and its 522 rows and a border
-    # line up from the bottom.
-    left=$(awk -v s="$scale" 'BEGIN { printf "%d", s + 0.5 }')
-    top=$(awk -v s="$scale" -v h="$height" 'BEGIN { printf "%d", h - s * 523 + 0.5 }')
-    expect_crisp_picture "$shot" "$left" "$top" "$scale"
+    read -r width height < <(identify -format '%w %h\n' "$shot")
+    # The border line: round(scale) pixels of one colour on every side, the window's edge outside
+    # it, and inside it the title bar's colour or the picture's white, crossed on each side.
+    line=$(awk -v s="$scale" 'BEGIN { printf "%d", s + 0.5 }')
+    border=$(convert "$shot" -crop 1x1+0+0 -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}')
+    middle_x=$((width / 2)) middle_y=$((height / 2))
+    for crossing in "left 0 $middle_y 1 0" "right $((width - 1)) $middle_y -1 0" \
+        "top $middle_x 0 0 1" "bottom $middle_x $((height - 1)) 0 -1"; do
+        read -r side x y dx dy <<<"$crossing"
+        seen=""
+        for step in $(seq 0 "$line"); do
+            seen+=" $(convert "$shot" -crop "1x1+$((x + step * dx))+$((y + step * dy))" -depth 8 txt:- |
+                grep -o '#[0-9A-F]\{6\}')"
+        done
+        expected="$(printf " $border%.0s" $(seq "$line")) "
+        [[ $seen == "$expected"* && $seen != *" $border" ]] ||
+            fail "at scale $scale the $side border is$seen from the edge, expected $line of $border"
+    done
+    echo "scale $scale: border $line pixels of $border on every side"
+
+    # The picture's top-left corner: where Qt puts the client area's corner, a border line and the
+    # title bar's height in, on the nearest pixel; it shows as far as the border line.
+    title_height=$(awk -v s="$scale" -v h="$height" 'BEGIN { printf "%d", h / s + 0.5 - 524 }')
+    left=$line
+    top=$(awk -v s="$scale" -v t="$title_height" 'BEGIN { printf "%d", (1 + t) * s + 0.5 }')
+    picture_width=$((width - 2 * line))
+    picture_height=$((height - line - top))
+
+    expect_crisp_picture "$shot" "$left" "$top" "$scale" "$picture_width" "$picture_height"
 
     xdotool key Escape
     expect_exit 0

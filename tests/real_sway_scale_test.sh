@@ -74,9 +74,13 @@ for scale in "${scales[@]}"; do
     [[ -z ${KEEP_SHOTS:-} ]] || cp "$shot" "$KEEP_SHOTS/sway-scale-$scale.png"
     # The picture's corner: the window's, and on the whole pixel where the picture's corner falls
     # in the window (a border line in, a border line and the title bar down).
+    # It shows as far as the border line, round(scale) pixels, on the right and at the bottom.
+    line=$(awk -v s="$scale" 'BEGIN { printf "%d", s + 0.5 }')
     left=$(awk -v s="$scale" -v x="$x" 'BEGIN { printf "%d", x * s + int(s + 0.5) }')
     top=$(awk -v s="$scale" -v y="$y" -v t="$title" 'BEGIN { printf "%d", y * s + int((1 + t) * s + 0.5) }')
-    expect_crisp_picture "$shot" "$left" "$top" "$scale"
+    picture_width=$(awk -v s="$scale" -v x="$x" -v l="$left" -v b="$line" 'BEGIN { printf "%d", (x + 279) * s - b - l }')
+    picture_height=$(awk -v s="$scale" -v y="$y" -v h="$height" -v t="$top" -v b="$line" 'BEGIN { printf "%d", (y + h) * s - b - t }')
+    expect_crisp_picture "$shot" "$left" "$top" "$scale" "$picture_width" "$picture_height"
     words=$(program_words)
     [[ -z $words ]] || fail "at scale $scale the program said: $words"
     wtype -k plus

@@ -9,6 +9,7 @@
 #include "Form1.h"
 #include "FrameArt.h"
 #include "Picture1.h"
+#include "TitleBar.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -60,9 +61,11 @@ class OnScreen {
         }
         const double scale = screenScale();
         corner_ = (QPointF(area.mapTo(window, QPoint(0, 0))) * scale).toPoint();
-        // The whole pixels inside the visible part of the area, short of the window's edge.
+        // The whole pixels inside the visible part of the area, short of the window's border line,
+        // which the area paints where it covers the line's pixels on the screen.
         const QRect visible =
-            area.rect() & QRect(-area.mapTo(window, QPoint(0, 0)), window->size());
+            area.rect() &
+            QRect(-area.mapTo(window, QPoint(0, 0)), window->size()).adjusted(1, 1, -1, -1);
         size_ = QSize(static_cast<int>(visible.width() * scale) - 1,
                       static_cast<int>(visible.height() * scale) - 1);
     }
@@ -213,6 +216,51 @@ TEST_F(ScreenScale, AChangeOfScaleMakesTheFramesForItAndTheAnimationGoesOn) {
         form.runTick();
         shown = (shown + 1) % frameCount;
         expectFramesFor(screenScale(), shown);
+    }
+}
+
+// The line around the window is round(scale) of the screen's pixels of the border colour on every
+// side, at whole and fractional scales alike, with the window's edge outside it and, inside it,
+// the title bar's colour or the picture's white paper: never a pixel of another colour in between.
+// Each side is crossed in two places, through the title bar and through the picture.
+TEST(ScreenScaleBorder, IsRoundScalePixelsOfOneColourOnEverySide) {
+    Form1 form{[] {}};
+    form.load();
+    const QImage window = form.grab().toImage();
+    const double scale = screenScale();
+    const int line = static_cast<int>(std::lround(scale));
+    const QColor border = form.palette().color(QPalette::Dark);
+    const QColor bar = form.titleBar()->shownColours().bar;
+    ASSERT_EQ(window.size(), (QSizeF(form.size()) * scale).toSize());
+    const int barRow = static_cast<int>(scale * (1 + form.titleBar()->height() / 2));
+    const int pictureRow = static_cast<int>(scale * (form.height() - 100));
+    const int middle = window.width() / 2;
+    struct Crossing {
+        const char* side;
+        QPoint edge; // the window's outermost pixel there
+        QPoint inward;
+        QColor inside;
+    };
+    const int right = window.width() - 1, bottom = window.height() - 1;
+    const Crossing crossings[] = {
+        {"left, through the bar", {0, barRow}, {1, 0}, bar},
+        {"left, through the picture", {0, pictureRow}, {1, 0}, Qt::white},
+        {"right, through the bar", {right, barRow}, {-1, 0}, bar},
+        {"right, through the picture", {right, pictureRow}, {-1, 0}, Qt::white},
+        {"top, through the bar", {6, 0}, {0, 1}, bar},
+        {"bottom, through the picture", {middle, bottom}, {0, -1}, Qt::white},
+    };
+    for (const Crossing& crossing : crossings) {
+        QString seen;
+        for (int step = 0; step <= line; ++step) {
+            const QColor pixel = window.pixelColor(crossing.edge + step * crossing.inward);
+            seen += QStringLiteral(" (%1, %2, %3)")
+                        .arg(pixel.red())
+                        .arg(pixel.green())
+                        .arg(pixel.blue());
+            EXPECT_EQ(pixel.rgb(), (step < line ? border : crossing.inside).rgb())
+                << crossing.side << ", " << step << " pixels in:" << seen.toStdString();
+        }
     }
 }
 

@@ -177,14 +177,13 @@ run_near() {
                       END { print (best == "" ? 0 : best) }' <<<"$1"
 }
 
-# The picture on the screenshot $1, its top-left corner at $2 $3 on a screen of scale $4, is black
-# and white only, and the guide bars' six sides (frame columns 59, 85, 187 and 214, rows 173 and
-# 487) are each as wide as a line of the frame drawn at that scale, round(scale) pixels.
+# The picture on the screenshot $1, its top-left corner at $2 $3 on a screen of scale $4 and as
+# much of it as the window shows inside its border $5 x $6 pixels, is black and white only, and the
+# guide bars' six sides (frame columns 59, 85, 187 and 214, rows 173 and 487) are each as wide as a
+# line of the frame drawn at that scale, round(scale) pixels.
 expect_crisp_picture() {
-    local shot=$1 left=$2 top=$3 scale=$4 width height picture_width picture_height colours line
+    local shot=$1 left=$2 top=$3 scale=$4 picture_width=$5 picture_height=$6 width height colours line
     read -r width height < <(identify -format '%w %h\n' "$shot")
-    picture_width=$(awk -v s="$scale" 'BEGIN { printf "%d", s * 277 }')
-    picture_height=$(awk -v s="$scale" 'BEGIN { printf "%d", s * 522 }')
     colours=$(convert "$shot" -crop "${picture_width}x${picture_height}+$left+$top" +repage \
         -unique-colors -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | sort | paste -sd ' ')
     [[ $colours == '#000000 #FFFFFF' ]] || fail "at scale $scale the picture has the colours $colours"
