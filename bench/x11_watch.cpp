@@ -249,9 +249,11 @@ struct Shot {
     }
 };
 
-// The pixels of the picture from `at`, with one more around it when the picture is scaled.
+// The pixels of the picture from `at`, with two more around it when the picture is scaled: the
+// picture may lie a pixel further either way (see same), and its patches reach a pixel further
+// than its size rounded down.
 Shot screenshot(xcb_window_t window, Point at) {
-    const int margin = scale == 1 ? 0 : 1;
+    const int margin = scale == 1 ? 0 : 2;
     Shot shot;
     shot.left = std::max(0, static_cast<int>(at.x) - margin);
     shot.top = std::max(0, static_cast<int>(at.y) - margin);
