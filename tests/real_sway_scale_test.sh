@@ -42,11 +42,13 @@ window_rect() {
 # What the program wrote that is not a Wayland message: Qt's warnings. Two are let pass. Each
 # wtype brings a virtual keyboard of its own, whose keymap Qt 6.8 may find none of its formats:
 # that one is the test's doing. And Qt 6.8 warns once per change that "the cached device pixel
-# ratio value was stale on window update": a repaint Qt asked for itself, on the compositor's frame
-# callback, comes before Qt has handled the new scale. It is not the frames' redrawing (it came
-# before there was one) nor the program's way of sending its frames at once; the toolkit floors,
-# which pause for nothing, do not show it. Until its cause is found it is allowed, and the README
-# says so.
+# ratio value was stale on window update". Qt's event pass reads the compositor's new scale as it
+# starts; its Wayland platform then queues the new ratio among the window system's events and asks
+# for an update of the window, at once when no frame callback is awaited, as after the program's
+# pause none is. Qt sends posted events before the window system's in a pass, so that update comes
+# before the new ratio and Qt warns. The toolkit floors, which pause for nothing, always await a
+# frame callback then, and do not warn. The picture is right all the same (the next tick makes
+# the frames for the new ratio), so the warning is allowed until Qt gives a way round it.
 program_words() {
     grep -v '^\[ *[0-9]*\.[0-9]*\]' "$vantrel_log" |
         grep -v -e 'unknown keymap format' -e 'device pixel ratio value was stale' || true
