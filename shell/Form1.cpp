@@ -48,6 +48,11 @@ QPixmap drawFrameFor(int index, qreal scale) {
     return QPixmap::fromImage(std::move(picture), Qt::NoFormatConversion);
 }
 
+// Frame `index` as it is shown on a screen of that scale: drawn for it, or as it is built in.
+QPixmap frameFor(int index, qreal scale) {
+    return drawnForScreen(scale) ? drawFrameFor(index, scale) : decodeFrame(index);
+}
+
 // The icon's PNG files built into the program, one pixmap for each size.
 QIcon programIcon() {
     QIcon icon;
@@ -163,7 +168,7 @@ void Form1::load() {
     const qreal scale = devicePixelRatioF();
     const bool drawn = drawnForScreen(scale);
     for (int index = 1; index < frameCount; ++index) {
-        hold(index, drawn ? drawFrameFor(index, scale) : decodeFrame(index));
+        hold(index, frameFor(index, scale));
         processEvents();
     }
     framesScale_ = scale;
@@ -192,14 +197,13 @@ void Form1::fitFramesTo(qreal scale) {
     if (scale == framesScale_) {
         return;
     }
-    const bool drawn = drawnForScreen(scale);
-    const bool wereDrawn = drawnForScreen(framesScale_);
+    const bool builtInBoth = !drawnForScreen(scale) && !drawnForScreen(framesScale_);
     framesScale_ = scale;
-    if (!drawn && !wereDrawn) {
-        return; // the built-in frames, at any whole scale
+    if (builtInBoth) {
+        return; // the built-in frames serve every whole scale
     }
     for (int index = 0; index < frameCount; ++index) {
-        hold(index, drawn ? drawFrameFor(index, scale) : decodeFrame(index));
+        hold(index, frameFor(index, scale));
     }
     learnChanges();
     picture1_->showFrame(frames.lookup(shown_));
