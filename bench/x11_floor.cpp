@@ -50,7 +50,7 @@ int bitsPerPixel(const xcb_setup_t* setup, std::uint8_t depth) {
 
 // A frame as a pixmap of the window's depth, sent in slices small enough for any server.
 xcb_pixmap_t uploadFrame(xcb_connection_t* connection, xcb_window_t window, xcb_gcontext_t gc,
-                         std::uint8_t depth, const bench::Pixels& pixels) {
+                         std::uint8_t depth, const bmp::Pixels& pixels) {
     const xcb_pixmap_t pixmap = xcb_generate_id(connection);
     xcb_create_pixmap(connection, depth, pixmap, window, width, height);
     constexpr int sliceRows = 32;
@@ -70,7 +70,7 @@ xcb_pixmap_t uploadFrame(xcb_connection_t* connection, xcb_window_t window, xcb_
 // Where frame `to` differs from frame `from`, as bands of rows, each from the leftmost to the
 // rightmost differing pixel of its rows. Rows a few apart share a band, as in the program: a few
 // more pixels to copy, but fewer requests.
-std::vector<xcb_rectangle_t> differences(const bench::Pixels& from, const bench::Pixels& to) {
+std::vector<xcb_rectangle_t> differences(const bmp::Pixels& from, const bmp::Pixels& to) {
     constexpr int mergedGap = 8;
     std::vector<xcb_rectangle_t> bands;
     int top = -1;
@@ -149,10 +149,10 @@ int main(int argc, char** argv) {
     xcb_create_gc(connection, gc, window, XCB_GC_GRAPHICS_EXPOSURES, gcValues);
 
     std::array<xcb_pixmap_t, frames> pixmaps{};
-    std::vector<bench::Pixels> pictures;
+    std::vector<bmp::Pixels> pictures;
     for (int index = 0; index < frames; ++index) {
         const auto bmp = frameBmp(index);
-        pictures.push_back(bench::decodeBmp1(bmp.data(), bmp.size(), width, height));
+        pictures.push_back(bmp::decodeBmp1(bmp.data(), bmp.size(), width, height));
         pixmaps[static_cast<std::size_t>(index)] =
             uploadFrame(connection, window, gc, depth, pictures.back());
     }

@@ -200,10 +200,10 @@ Geometry geometryOf(xcb_window_t window) {
     return geometry;
 }
 
-bench::Pixels readFrame(const char* path) {
+bmp::Pixels readFrame(const char* path) {
     std::ifstream file(path, std::ios::binary);
     const std::vector<unsigned char> bmp{std::istreambuf_iterator<char>(file), {}};
-    return bench::decodeBmp1(bmp.data(), bmp.size(), visibleWidth, visibleHeight);
+    return bmp::decodeBmp1(bmp.data(), bmp.size(), visibleWidth, visibleHeight);
 }
 
 // The screen's pixels to one of the frame, 1 unless --scale says otherwise.
@@ -286,7 +286,7 @@ Shot screenshot(xcb_window_t window, Point at) {
 // its patch, which Qt's stretch fills from it; where the picture's corner falls between two
 // pixels of the screen, Qt rounds it one way or the other, so the frame may lie a pixel further
 // either way.
-bool same(const Shot& shot, Point at, const bench::Pixels& frame) {
+bool same(const Shot& shot, Point at, const bmp::Pixels& frame) {
     if (shot.white.empty()) {
         return false;
     }
@@ -310,9 +310,9 @@ bool same(const Shot& shot, Point at, const bench::Pixels& frame) {
 }
 
 int watchStartup(const char* framePath, const char* nextPath, char** command) {
-    const bench::Pixels frame = readFrame(framePath);
+    const bmp::Pixels frame = readFrame(framePath);
     const bool hasNext = std::string(nextPath) != "-" && scale == 1;
-    const bench::Pixels next = hasNext ? readFrame(nextPath) : bench::Pixels{};
+    const bmp::Pixels next = hasNext ? readFrame(nextPath) : bmp::Pixels{};
 
     connectToServer();
     enableDamage();

@@ -1,9 +1,8 @@
-#!/usr/bin/python3
 """Follows the frames the program shows on Wayland, from what it tells the compositor.
 
-Run with WAYLAND_DEBUG=1, the program logs every request it makes, which wayland_log.py writes
-out in one form, one message a line. A tick repaints only where the
-new frame differs from the one before (the table that tests/frame_changes prints), and each such
+Run with WAYLAND_DEBUG=1, the program logs every request it makes, which wayland_log.py reads
+in one form, one message a line. A tick repaints only where the new frame differs from the one
+before (the table that the watcher frame_changes prints), and each such
 repaint goes out as one commit of the window's surface whose damage is exactly that region, moved
 by the border and the title bar. So every commit names the pair of frames it moves between, and
 following the commits from frame 0, the first picture, sees every frame, however fast they come
@@ -11,22 +10,14 @@ and however busy the machine is.
 
 The regions do not always tell a frame from its mirror image: the mechanism is symmetric, and
 frames k and 24 - k differ from a third frame in the same rows. So this keeps every frame the
-commits so far allow. Each line it prints is one commit that changed the picture: "0" for the first
-picture, then the moves from a frame the picture may show to the next that the commit allows,
-e.g. "6>7 6>17", or "*" when it drew the whole picture, which may show any frame.
-
-    follow_frames.py TABLE MESSAGES the commits among the MESSAGES so far, one line each
-    follow_frames.py --match STEPS  reads such lines and prints the frames of a run through them,
-                                    from frame 0, that goes by STEPS, e.g. "1+ -1 2 1*" (see
-                                    parse_pattern); fails with the lines when there is none
-
+commits so far allow. Each line the Follower keeps is one commit that changed the picture: "0" for
+the first picture, then the moves from a frame the picture may show to the next that the commit
+allows, e.g. "6>7 6>17", or "*" when it drew the whole picture, which may show any frame. match()
+finds a run of frames through such lines that goes by given steps, e.g. "1+ -1 2 1*".
 """
 import re
-import sys
 
-FRAMES = 24
-PICTURE_WIDTH, PICTURE_HEIGHT = 277, 522  # what the window shows of a frame
-BORDER = 1
+from .picture import BORDER, FRAMES, PICTURE_HEIGHT, PICTURE_WIDTH
 
 
 def bands(rects):
@@ -57,14 +48,14 @@ def clip(rect):
     return (left, top, right - left, bottom - top) if right > left and bottom > top else None
 
 
-def read_table(path):
-    """The region between each ordered pair of frames, in the form bands() gives."""
+def read_table(text):
+    """The region between each ordered pair of frames, from what frame_changes prints, in the form
+    bands() gives."""
     table = {}
-    with open(path) as lines:
-        for line in lines:
-            fields = line.split()
-            rects = [tuple(map(int, part.split(","))) for part in fields[2:]]
-            table[int(fields[0]), int(fields[1])] = bands(rects)
+    for line in text.splitlines():
+        fields = line.split()
+        rects = [tuple(map(int, part.split(","))) for part in fields[2:]]
+        table[int(fields[0]), int(fields[1])] = bands(rects)
     return table
 
 
@@ -72,52 +63,65 @@ XDG_SURFACE = re.compile(r"-> xdg_wm_base@\d+\.get_xdg_surface\(new id (xdg_surf
 GEOMETRY = re.compile(r"-> (xdg_surface@\d+)\.set_window_geometry\(-?\d+, -?\d+, \d+, (\d+)\)")
 DAMAGE = re.compile(r"-> (wl_surface@\d+)\.damage(?:_buffer)?\((-?\d+), (-?\d+), (\d+), (\d+)\)")
 COMMIT = re.compile(r"-> (wl_surface@\d+)\.commit\(\)")
+WHOLE = bands([(0, 0, PICTURE_WIDTH, PICTURE_HEIGHT)])
 
 
-def follow(table, log):
-    whole = bands([(0, 0, PICTURE_WIDTH, PICTURE_HEIGHT)])
-    window = xdg = None
-    title_height = None
-    damage = []
-    possible = None  # the frames the picture may show; None before the first picture
-    for line in log:
+class Follower:
+    """Follows the program's window through its messages, handed over one at a time (in the form
+    wayland_log gives them). `lines` holds one line for each commit that changed the picture, as
+    described above; `fault` says what went wrong when a commit fits no move."""
+
+    def __init__(self, table):
+        self.table = table
+        self.lines = []
+        self.fault = None
+        self.title_height = None
+        self._window = self._xdg = None
+        self._damage = []
+        self._possible = None  # the frames the picture may show; None before the first picture
+
+    def take(self, line):
         if match := XDG_SURFACE.search(line):
-            xdg, window = match.groups()
-        elif (match := GEOMETRY.search(line)) and match[1] == xdg:
-            title_height = int(match[2]) - PICTURE_HEIGHT - 2 * BORDER
-        elif (match := DAMAGE.search(line)) and match[1] == window:
-            damage.append(tuple(map(int, match.groups()[1:])))
-        elif (match := COMMIT.search(line)) and match[1] == window:
-            if title_height is None or not damage:
-                damage = []
-                continue
-            top = BORDER + title_height
-            moved = [clip((x - BORDER, y - top, w, h)) for x, y, w, h in damage]
-            region = bands([rect for rect in moved if rect])
-            damage = []
-            if not region:
-                continue  # the title bar or the border only
-            if possible is None:
-                if region != whole:
-                    sys.exit(f"the first picture is not the whole frame: {line}")
-                possible = {0}
-                print("0", flush=True)
-                continue
-            if region == whole:
-                # The whole picture drawn again: when the window gains the keyboard focus, or is
-                # shown again after Qt held its pictures back (on mutter once, after some dozen
-                # frames it never sent). The picture may show any frame from here on, and the
-                # steps of a run start again from it.
-                print("*", flush=True)
-                possible = set(range(FRAMES))
-                continue
-            moves = sorted((now, to) for now in possible for to in range(FRAMES)
-                           if to != now and table[now, to] == region)
-            if not moves:
-                print("?", flush=True)
-                sys.exit(f"a commit that moves between no two frames: {line}")
-            print(" ".join(f"{now}>{to}" for now, to in moves), flush=True)
-            possible = {to for now, to in moves}
+            self._xdg, self._window = match.groups()
+        elif (match := GEOMETRY.search(line)) and match[1] == self._xdg:
+            self.title_height = int(match[2]) - PICTURE_HEIGHT - 2 * BORDER
+        elif (match := DAMAGE.search(line)) and match[1] == self._window:
+            self._damage.append(tuple(map(int, match.groups()[1:])))
+        elif (match := COMMIT.search(line)) and match[1] == self._window:
+            self._commit(line)
+
+    def _commit(self, line):
+        damage, self._damage = self._damage, []
+        if self.title_height is None or not damage or self.fault:
+            return
+        top = BORDER + self.title_height
+        moved = [clip((x - BORDER, y - top, w, h)) for x, y, w, h in damage]
+        region = bands([rect for rect in moved if rect])
+        if not region:
+            return  # the title bar or the border only
+        if self._possible is None:
+            if region != WHOLE:
+                self.fault = f"the first picture is not the whole frame: {line}"
+                return
+            self._possible = {0}
+            self.lines.append("0")
+            return
+        if region == WHOLE:
+            # The whole picture drawn again: when the window gains the keyboard focus, or is
+            # shown again after Qt held its pictures back (on mutter once, after some dozen
+            # frames it never sent). The picture may show any frame from here on, and the
+            # steps of a run start again from it.
+            self.lines.append("*")
+            self._possible = set(range(FRAMES))
+            return
+        moves = sorted((now, to) for now in self._possible for to in range(FRAMES)
+                       if to != now and self.table[now, to] == region)
+        if not moves:
+            self.lines.append("?")
+            self.fault = f"a commit that moves between no two frames: {line}"
+            return
+        self.lines.append(" ".join(f"{now}>{to}" for now, to in moves))
+        self._possible = {to for now, to in moves}
 
 
 def parse_pattern(words):
@@ -172,16 +176,3 @@ def match(words, lines):
         frames.append(run[0])
         run = run[1]
     return frames[::-1]
-
-
-if __name__ == "__main__":
-    if sys.argv[1] == "--match":
-        lines = [line for line in sys.stdin.read().splitlines() if line.strip()]
-        run = match(sys.argv[2:], lines)
-        if run is None:
-            shown = lines if len(lines) <= 40 else ["…"] + lines[-40:]
-            sys.exit(f"the frames shown do not go {' '.join(sys.argv[2:])}: " + " | ".join(shown))
-        print(" ".join(map(str, run)))
-    else:
-        with open(sys.argv[2]) as log:
-            follow(read_table(sys.argv[1]), (line.rstrip("\n") for line in log))

@@ -1,13 +1,13 @@
 #pragma once
 
-// Reads the frames' one-bit BMP files without Qt, so that the X11 benchmarks see exactly the
-// bits the program shows.
+// Reads the frames' one-bit BMP files without Qt, so that what watches the window on X11 (the
+// harness's frame_watch, the X11 benchmarks) sees exactly the bits the program shows.
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
 
-namespace bench {
+namespace bmp {
 
 // A picture as 0x00rrggbb pixels, row by row from the top.
 struct Pixels {
@@ -69,4 +69,4 @@ inline Pixels decodeBmp1(const unsigned char* data, std::size_t size, int width,
     return pixels;
 }
 
-} // namespace bench
+} // namespace bmp

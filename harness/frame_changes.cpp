@@ -1,8 +1,8 @@
 // Prints the region a tick repaints for every ordered pair of frames, as the program's window shows
 // it: only the 277 x 522 pixels of the picture it has room for. One line a pair, as
 //   FROM TO X,Y,W,H X,Y,W,H ...
-// in the picture's pixels. The real-window tests on Wayland read it to tell, from the damage of
-// each picture the program hands the compositor, which frame it moved to (tests/follow_frames.py).
+// in the picture's pixels. The harness reads it on Wayland to tell, from the damage of
+// each picture the program hands the compositor, which frame it moved to (commits.py).
 #include "ChangeRegions.h"
 #include "EmbeddedFrames.h"
 

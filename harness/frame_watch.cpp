@@ -36,8 +36,8 @@ std::unordered_map<Shape, int> learnFrames() {
     std::unordered_map<Shape, int> frames;
     for (int index = 0; index < frameCount; ++index) {
         const auto bmp = frameBmp(index);
-        const bench::Pixels pixels =
-            bench::decodeBmp1(bmp.data(), bmp.size(), visibleWidth, visibleHeight);
+        const bmp::Pixels pixels =
+            bmp::decodeBmp1(bmp.data(), bmp.size(), visibleWidth, visibleHeight);
         Shape shape(static_cast<std::size_t>(visibleWidth * visibleHeight), '\0');
         for (std::size_t i = 0; i < shape.size(); ++i) {
             shape[i] = static_cast<char>((pixels.rgb[i] & 0xff00) >= 0x8000);
