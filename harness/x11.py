@@ -148,21 +148,21 @@ class XServer(Session):
 
     def screenshot(self, window="root"):
         return picture.Picture.from_ppm(
-            self.run_bytes(["import", "-window", str(window), "ppm:-"]))
+            self.run_bytes(["import", "-window", str(window), "-depth", "8", "ppm:-"]))
 
 
-    def start_vantrel(self, binary=None, env=None, watch=True):
+    def start_vantrel(self, binary=None, env=None, watch=True, check_layout=True):
         """Starts the program and waits until its window is on screen, and managed when a window
-        manager runs; then finds its title bar and, unless told not to, follows what its picture
-        shows."""
-        return XVantrel(self, binary, env, watch)
+        manager runs; then finds its title bar (unless told not to: a scaled window is larger)
+        and, unless told not to, follows what its picture shows."""
+        return XVantrel(self, binary, env, watch, check_layout)
 
 
 class XVantrel(Vantrel):
     """The program on an X server: its window, the frames it shows (from frame_watch), and a user's
     keys and pointer through xdotool."""
 
-    def __init__(self, desktop, binary, env, watch):
+    def __init__(self, desktop, binary, env, watch, check_layout):
         super().__init__(desktop, binary, env)
         self.window = None
         desktop.wait(self._find_window, 10, poll=0.02)
@@ -173,7 +173,8 @@ class XVantrel(Vantrel):
             desktop.wait_or_fail(
                 self.managed, 5, lambda: f"{desktop.manager.command[0]} does not manage the "
                 f"Vantrel window; it said: {desktop.manager.process.said()}", poll=0.02)
-        self.title_height, _, _ = picture.window_layout(self.box())
+        if check_layout:
+            self.title_height, _, _ = picture.window_layout(self.box())
         if watch:
             self.watch_frames()
 
