@@ -151,6 +151,14 @@ class XServer(Session):
             self.run_bytes(["import", "-window", str(window), "-depth", "8", "ppm:-"]))
 
 
+    def box(self, window):
+        """Where a window lies on the screen."""
+        info = self.run(["xwininfo", "-id", str(window)])
+        value = {key: int(number) for key, number in re.findall(
+            r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s*(-?\d+)", info, re.M)}
+        return picture.Box(value["Absolute upper-left X"], value["Absolute upper-left Y"],
+                           value["Width"], value["Height"])
+
     def start_vantrel(self, binary=None, env=None, watch=True, check_layout=True):
         """Starts the program and waits until its window is on screen, and managed when a window
         manager runs; then finds its title bar (unless told not to: a scaled window is larger)
@@ -215,12 +223,7 @@ class XVantrel(Vantrel):
 
     def box(self):
         """Where the window lies on the screen."""
-        info = self.desktop.run(["xwininfo", "-id", self.window])
-        value = {key: int(number) for key, number in
-                 re.findall(r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s*(-?\d+)",
-                            info, re.M)}
-        return picture.Box(value["Absolute upper-left X"], value["Absolute upper-left Y"],
-                           value["Width"], value["Height"])
+        return self.desktop.box(self.window)
 
     def picture_point(self, x, y):
         """A point of the picture area, in its pixels, as a point of the window for xdotool."""
