@@ -387,8 +387,9 @@ class WaylandVantrel(Vantrel):
             # Run as another user, it runs from a copy in the session folder: the build folder
             # may lie where only root can reach it (under /root). It needs no file beside it.
             copy = desktop.folder / os.path.basename(command[0])
-            shutil.copy(command[0], copy)
-            copy.chmod(0o755)
+            if not copy.exists():
+                shutil.copy(command[0], copy)
+                copy.chmod(0o755)
             command[0] = str(copy)
             prefix = (*UNPRIVILEGED, "env", f"HOME={desktop.folder}")
         env = {"QT_QPA_PLATFORM": "wayland", **({"WAYLAND_DEBUG": "1"} if debug else {}),
