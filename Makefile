@@ -75,17 +75,17 @@ test-repeat: deps
 	scripts/repeat-real-window-tests $(BUILD_DIR) $(N) $(BUSY)
 
 # The window under Xfce's window manager, xfwm4, checked as under the window managers of `make
-# test` (tests/real_desktop_test.sh); not part of `make test`, as xfwm4 needs a session bus.
+# test` (tests/real_desktop.py); not part of `make test`, as xfwm4 needs a session bus.
 test-xfwm4: deps
 	@$(MAKE) --no-print-directory all
-	tests/real_desktop_test.sh $(BUILD_DIR)/vantrel xfwm4
+	PYTHONPATH=. /usr/bin/python3 tests/real_desktop.py $(BUILD_DIR)/vantrel xfwm4
 
 # The same checks under KDE's window manager on X11, KWin. Not part of `make test`: its package
 # brings in some 700 others, so this target installs it itself.
 test-kwin:
 	@scripts/install-deps kwin-x11
 	@$(MAKE) --no-print-directory all
-	tests/real_desktop_test.sh $(BUILD_DIR)/vantrel kwin
+	PYTHONPATH=. /usr/bin/python3 tests/real_desktop.py $(BUILD_DIR)/vantrel kwin
 
 # The benchmarks, in a Release build of their own (tests left out), side by side on this machine:
 # one line per figure, each the median of several runs. See bench/run.sh.

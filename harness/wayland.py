@@ -363,6 +363,7 @@ def compositor(name):
     return COMPOSITORS[name]
 
 
+LOG_LINE = re.compile(r"^\[\s*\d+\.\d+\]")
 POINTER_EVENT = re.compile(r"^wl_pointer@\d+\.(\w+)\(")
 POINTER_PLACE = re.compile(
     r"^wl_pointer@\d+\.(?:enter\(\d+, wl_surface@\d+|motion\(\d+), (-?[\d.]+), (-?[\d.]+)\)")
@@ -399,7 +400,8 @@ class WaylandVantrel(Vantrel):
     def _take(self, line):
         text = message(line + "\n")
         if text is None:
-            self.words.append(line)
+            if not LOG_LINE.match(line):  # a discarded event is the library's, not the program's
+                self.words.append(line)
             return
         self.messages.append(text)
         if text.startswith("wl_pointer@"):

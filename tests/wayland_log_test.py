@@ -1,11 +1,11 @@
 #!/usr/bin/python3
-"""wayland_log.py on lines as each libwayland release prints them (taken from real runs, or made
-in their form)."""
-import os
-import tempfile
+"""The harness's reader of the program's Wayland messages, on lines as each libwayland release
+prints them (taken from real runs, or made in their form), and its reader of a program's output,
+which hands over whole lines only, however the output comes in pieces."""
 import unittest
 
-from wayland_log import message, messages, update
+from harness.session import Session
+from harness.wayland_log import message
 
 SAMPLES = [
     # libwayland 1.21 (Debian 12)
@@ -52,24 +52,13 @@ class WaylandLogTest(unittest.TestCase):
             with self.subTest(line=line):
                 self.assertIsNone(message(line + "\n"))
 
-    def test_a_line_still_being_written_is_left_for_later(self):
-        lines = [SAMPLES[0][0] + "\n", NOT_MESSAGES[0] + "\n", SAMPLES[5][0] + "\n",
-                 "[1229790.800] {Default Queue}  -> wl_surface#14.comm"]
-        self.assertEqual(list(messages(lines)), [SAMPLES[0][1], SAMPLES[5][1]])
-
-    def test_updates_read_only_what_the_log_has_completed_since(self):
-        with tempfile.TemporaryDirectory() as folder:
-            log, out = os.path.join(folder, "log"), os.path.join(folder, "messages")
-            with open(log, "w") as writing:
-                writing.write(SAMPLES[0][0] + "\n" + NOT_MESSAGES[0] + "\n" + SAMPLES[5][0][:30])
-                writing.flush()
-                update(log, out)
-                writing.write(SAMPLES[5][0][30:] + "\n" + SAMPLES[7][0] + "\n")
-            update(log, out)
-            update(log, out)
-            with open(out) as reading:
-                self.assertEqual(reading.read().splitlines(),
-                                 [SAMPLES[0][1], SAMPLES[5][1], SAMPLES[7][1]])
+    def test_a_line_written_in_pieces_is_handed_over_whole(self):
+        with Session() as session:
+            process = session.spawn("writer", ["sh", "-c", "printf '[1.0]  -> wl_surface@7.com'; "
+                                               "sleep 0.2; printf 'mit()\\nnext\\n'"],
+                                    lines="stdout")
+            self.assertEqual(process.wait_for_exit(10), 0)
+            self.assertEqual(process.lines, ["[1.0]  -> wl_surface@7.commit()", "next"])
 
 
 if __name__ == "__main__":
