@@ -5,22 +5,25 @@
 # Each figure is the median of several runs (VANTREL_BENCH_RUNS, 5 unless set), except
 # rss_growth_mb, which is one run of 1,000,000 ticks. Lines starting with # describe the machine.
 #   bench/run.sh <build folder configured with -DVANTREL_BENCH=ON>
-# The window benchmarks run in an Xvfb server that this script starts on a free display and stops
-# again, and natively on Wayland under a headless sway of their own (bench/wayland.sh); nothing
-# else is touched. Start-up and memory are measured at a screen scale of 1 and of
+# The window benchmarks run in an Xvfb server of the harness's (harness/), which this script starts
+# itself round the whole run, and natively on Wayland under a headless sway of their own
+# (bench/wayland.py); nothing else is touched. Start-up and memory are measured at a screen scale of 1 and of
 # 1.5 (QT_SCALE_FACTOR, as a desktop set to 150 % gives Qt through Xft.dpi).
 set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
 
 build=$(cd "${1:?usage: bench/run.sh <build folder>}" && pwd)
+# Room for the window at 1.5.
+if [[ -z ${VANTREL_BENCH_SESSION:-} ]]; then
+    exec env PYTHONPATH="$repo" VANTREL_BENCH_SESSION=1 /usr/bin/python3 -m harness x11 1600x1400 -- "$0" "$@"
+fi
 runs=${VANTREL_BENCH_RUNS:-5}
 programs=$build/bench
 frames=$build/frames
 vantrel=$build/vantrel
 
-source "$(dirname "$0")/../tests/x_session.sh" # start_x_server, stopped again on exit
-x_screen=1600x1400                              # room for the window at 1.5
-work=$session_dir/bench
-mkdir "$work"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 fail() {
     echo "bench: $*" >&2
@@ -63,13 +66,12 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 read -r load_before _ </proc/loadavg
 started_at=$(date +%s)
 echo "# $(nproc) cores, $(grep -m 1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+# shellcheck disable=SC2016,SC1091 # dpkg-query's own field; the machine's own release file
 echo "# $(. /etc/os-release && echo "$PRETTY_NAME"), Qt $(dpkg-query -W -f '${Version}\n' 'libqt6core6*' 2>/dev/null | grep . | head -n 1)"
 
 # 1. One count of the pause, on its own and with the other core busy.
 run "$programs/count_bench" --sweeps "$runs"
 run "$programs/count_bench" --sweeps "$runs" --loaded
-
-start_x_server
 
 # 2. A tick with no pause, the least X11 can do in the same loop, and the least Qt Widgets can, run
 # in turns. First a check
@@ -216,9 +218,9 @@ printf 'toolkit_ticks_per_s: %.0f /s (ticks_per_s / toolkit_ticks_per_s: %s)\n' 
 
 # 6. The tick with no pause and the memory natively on Wayland, under headless sway, beside the
 # toolkit's floor there, run in turns; first a check that every picture the program commits at that pace is the
-# next frame (bench/wayland.sh).
-out=$("$(dirname "$0")/wayland.sh" "$build" "$runs" 2>>"$work/log") ||
-    fail "bench/wayland.sh failed: $(tail -n 5 "$work/log")"
+# next frame (bench/wayland.py).
+out=$(PYTHONPATH=$repo /usr/bin/python3 "$repo/bench/wayland.py" "$build" "$runs" 2>>"$work/log") ||
+    fail "bench/wayland.py failed: $(tail -n 5 "$work/log")"
 echo "# wayland check: $(field checked_ticks "$out") ticks with no pause under sway;" \
     "$(field pictures "$out") pictures committed, each the next frame: … $(field frames "$out")"
 read -ra wayland_tick <<<"$(field tick_us "$out")"

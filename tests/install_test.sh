@@ -43,6 +43,7 @@ package_of() {
 # $1 is the list of files found, $2 the prefix they should all be under.
 expect_exactly_the_files() {
     local expected
+    # shellcheck disable=SC2001 # a prefix on every line, which ${var//} cannot anchor
     expected=$(sed "s#^#$2/#" <<<"$installed_files")
     [[ $1 == "$expected" ]] || fail "the files differ:
 $(diff <(echo "$expected") <(echo "$1") || true)"
