@@ -7,17 +7,18 @@ the program's window there, followed from outside by frame_watch.
 """
 import os
 import re
+import select
 
 from . import picture
 from .program import Vantrel
 from .session import Session, fail
 
-# The window managers' names, and a window manager is one small class: the command that starts it
-# on its own (no session, no panel, no settings daemon) and the name it gives its check window.
+# A window manager is one small class: the command that starts it on its own (no session, no
+# panel, no settings daemon) and the name it gives its check window.
 
 
 class WindowManager:
-    name = ""  # as it names itself in _NET_WM_NAME on its check window, from the start
+    says = ""  # its check window's _NET_WM_NAME as xprop shows it: the name in quotes, or its start
     command = []
     env = {}
     needs_bus = False
@@ -41,28 +42,28 @@ class WindowManager:
         if not match:
             return False
         name = server.run(["xprop", "-id", match[1], "-notype", "_NET_WM_NAME"], check=False)
-        return f'= "{self.name}' in name
+        return f"= {self.says}" in name
 
 
 class Metacity(WindowManager):
-    name = 'Metacity"'
+    says = '"Metacity"'
     command = ["metacity", "--sm-disable", "--replace"]
 
 
 class Openbox(WindowManager):
-    name = 'Openbox"'
+    says = '"Openbox"'
     command = ["openbox"]
 
 
 class IceWM(WindowManager):
-    name = "IceWM "
+    says = '"IceWM '
     command = ["icewm"]
 
 
 class Xfwm4(WindowManager):
     """Xfce's: it reads its settings over a session bus, here one of its own, whose settings
     service ends with it. No accessibility bus."""
-    name = 'Xfwm4"'
+    says = '"Xfwm4"'
     command = ["xfwm4", "--compositor=off"]
     env = {"NO_AT_BRIDGE": "1"}
     needs_bus = True
@@ -73,7 +74,7 @@ class KWin(WindowManager):
     bus: on the user's own it would claim the name of a KDE session's KWin, and on one of its own it
     starts a service for its global shortcuts that outlives the bus and ends only with the X
     server. It manages and moves windows without one."""
-    name = 'KWin"'
+    says = '"KWin"'
     command = ["kwin_x11", "--replace"]
     env = {"DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent/vantrel-no-bus", "KWIN_COMPOSE": "N"}
 
@@ -118,12 +119,14 @@ class XServer(Session):
         finally:
             os.close(writing)
         with os.fdopen(reading) as numbers:
-            number = numbers.readline().strip()  # at its exit, nothing
+            # The line comes once it takes clients; at its exit, nothing.
+            ready, _, _ = select.select([numbers], [], [], 10)
+            number = numbers.readline().strip() if ready else ""
         if not number:
             fail(f"Xvfb took no display; it said: {self.xvfb.said()}")
         self.display = f":{number}"
         self.env["DISPLAY"] = self.display
-        self.run(["xdpyinfo"], check=False) or \
+        if not self.run(["xdpyinfo"], check=False):
             fail(f"no client can connect to Xvfb on {self.display}; it said: {self.xvfb.said()}")
         if self.manager:
             self.manager.start(self)

@@ -115,7 +115,7 @@ def story(manager):
             # A window manager moves the window on the pointer's motion: back and forth by a pixel.
             desktop.xdotool("mousemove", target[0] + 1, target[1], "mousemove", *target)
             return place() == expected
-        if not vantrel.wait(at_target, 5):
+        if not vantrel.wait(at_target, 5, poll=0.02):
             fail(f"the window did not follow the pointer: it is at {place()}, expected {expected}")
         desktop.xdotool("mouseup", "1")
         desktop.xdotool("mousemove", 700, 650)
@@ -134,7 +134,7 @@ def story(manager):
             desktop.xdotool("mousemove", 700, 650, "mousemove", 20, 600)
             return place() != placed
         # A move would start within a tick of the program's time; it is given two.
-        if vantrel.wait(moved_off, 1.2):
+        if vantrel.wait(moved_off, 1.2, poll=0.02):
             fail(f"the window followed the pointer after a click: {place()}")
 
         # A drag made at once: the pointer has moved on by the time the program reads the press,
@@ -161,7 +161,7 @@ def story(manager):
         def follows_from_the_press():
             desktop.xdotool("mousemove", target[0] + 1, target[1], "mousemove", *target)
             return grabbed_point_under_pointer()
-        if not vantrel.wait(follows_from_the_press, 5):
+        if not vantrel.wait(follows_from_the_press, 5, poll=0.02):
             fail(f"the point grabbed at {grab_x} {grab_y} is at {pointer_on_window()} under the "
                  f"pointer, the window at {place()}")
         desktop.xdotool("mouseup", "1")
