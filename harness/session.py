@@ -255,6 +255,16 @@ class Session:
         self.processes.append(process)
         return process
 
+    def start_bus(self):
+        """A session bus of its own, for a desktop that wants one; its address."""
+        bus = self.spawn("dbus-daemon", ["dbus-daemon", "--session", "--nofork",
+                                         f"--address=unix:path={self.folder}/bus",
+                                         "--print-address=1"], lines="stdout")
+        self.wait(lambda: bus.lines or not bus.running(), 10)
+        if not bus.lines:
+            fail(f"no session bus; dbus-daemon said: {bus.said()}")
+        return bus.lines[0]
+
     def run(self, args, env=None, check=True):
         """Runs a short command in the session and gives what it printed."""
         done = subprocess.run(args, env={**self.env, **(env or {})}, stdin=subprocess.DEVNULL,

@@ -13,6 +13,7 @@ import re
 import shutil
 import socket
 import struct
+import subprocess
 
 from . import picture
 from .commits import Follower, match, read_table
@@ -111,7 +112,6 @@ startup-animation=none
         shots = self.folder / "shots"
         shutil.rmtree(shots, ignore_errors=True)
         shots.mkdir()
-        import subprocess
         done = subprocess.run(["weston-screenshooter"], cwd=shots, env=self.env,
                               capture_output=True, text=True)
         files = list(shots.glob("*.png"))
@@ -270,19 +270,14 @@ class Mutter(Compositor):
     pointer on its seat through its remote-desktop interface, as a remote user has."""
 
     def launch(self):
-        bus = self.spawn("dbus-daemon", ["dbus-daemon", "--session", "--nofork",
-                                         f"--address=unix:path={self.folder}/bus",
-                                         "--print-address=1"], lines="stdout")
-        self.wait(lambda: bus.lines or not bus.running(), 10)
-        if not bus.lines:
-            fail(f"no session bus; dbus-daemon said: {bus.said()}")
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.lines[0]
+        address = self.start_bus()
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
         width, height = self.size
         self.compositor = self.spawn("mutter", [
             "mutter", "--wayland", "--headless", "--no-x11", "--virtual-monitor",
             f"{width}x{height}", f"--wayland-display={self.env['WAYLAND_DISPLAY']}"])
         self.wait_for_socket(self.compositor)
-        self.pointer = MutterInput(bus.lines[0])
+        self.pointer = MutterInput(address)
         self.keyboard = self.pointer
 
     def type(self, keysym):

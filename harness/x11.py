@@ -133,16 +133,6 @@ class XServer(Session):
         # The pointer off the window until a test moves it there.
         self.xdotool("mousemove", width - 10, height - 10)
 
-    def start_bus(self):
-        """A session bus of its own, for a window manager that wants one; its address."""
-        bus = self.spawn("dbus-daemon", ["dbus-daemon", "--session", "--nofork",
-                                         f"--address=unix:path={self.folder}/bus",
-                                         "--print-address=1"], lines="stdout")
-        self.wait(lambda: bus.lines or not bus.running(), 10)
-        if not bus.lines:
-            fail(f"no session bus; dbus-daemon said: {bus.said()}")
-        return bus.lines[0]
-
     def xdotool(self, *words):
         return self.run(["xdotool", *map(str, words)])
 
