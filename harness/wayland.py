@@ -419,6 +419,18 @@ class WaylandVantrel(Vantrel):
             fail(f"{len(self.requests(pattern))} requests like '{pattern}', expected {count}; "
                  f"it said: {self.said()}")
 
+    def wait_until_sent(self, pattern, seconds=30):
+        """Waits until the program's last request like `pattern` has reached the compositor. The
+        log shows a request as it is made, but libwayland holds it back until the program's next
+        pass of event processing, a tick later; a tick commits a picture before its pass, so two
+        commits after the request mean a pass has come between."""
+        found = re.compile(pattern)
+        made = max(i for i, text in enumerate(self.messages) if found.search(text))
+        commit = re.compile(r"^-> wl_surface@\d+\.commit\(\)")
+        if not self.wait(lambda: sum(1 for text in self.messages[made + 1:]
+                                     if commit.match(text)) >= 2, seconds):
+            fail(f"the program made no two commits after '{self.messages[made]}'")
+
     def events(self, kind):
         """How many pointer events of the kind (enter, motion, button) the program has read."""
         return self.pointer_events.get(kind, 0)

@@ -174,23 +174,11 @@ def story(name):
         move_to(window["x"] + 60, window["y"] + 1 + title_height // 2)
         pointer.press()
         vantrel.wait_for_requests(r"^-> xdg_toplevel@\d+\.move\(")
-        # The compositor reads the program's request for the move beside the pointer's motions,
-        # and may take a motion or two before it: on sway, where the window's place can be read,
-        # the pointer goes back and forth by a pixel at the end until the window is there; mutter
-        # first answers two calls of its remote desktop, after which it has read the request.
-        if name == "mutter":
-            pointer.move(at["x"], at["y"])
-            pointer.move(at["x"], at["y"])
+        # The compositor starts the move once the request reaches it, and takes the pointer's
+        # motions before that for motions over the window.
+        vantrel.wait_until_sent(r"^-> xdg_toplevel@\d+\.move\(")
         for step in range(1, 6):
             point_at(window["x"] + 60 + 20 * step, window["y"] + 1 + title_height // 2 + 12 * step)
-        if name == "sway":
-            target = (window["x"] + 100, window["y"] + 60)
-
-            def moved_there():
-                point_at(at["x"] + 1, at["y"])
-                point_at(at["x"] - 1, at["y"])
-                return window_at() == target
-            vantrel.wait(moved_there, 5, poll=0.05)
         pointer.release()
         if name == "mutter":
             move_to(at["x"] + 20, at["y"] + 100)  # the moved window finds the pointer again
