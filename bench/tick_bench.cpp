@@ -4,7 +4,7 @@
 // first time it finds the animation running it sets k < 0, so that no later tick pauses, and
 // from then on the time of each tick is the time between two of its runs. After the ticks asked
 // for it prints what it saw and ends the process, since the loop never returns.
-//   tick_bench <ticks>    (under an X server, or natively on Wayland: bench/wayland.sh)
+//   tick_bench <ticks>    (under an X server, or natively on Wayland: bench/wayland.py)
 // Prints: ticks, median_us (of one tick), ticks_per_s, rss_start_kb (after the first tick) and
 // rss_end_kb, one `name=value` a line.
 #include "BenchStats.h"

@@ -4,7 +4,7 @@
 // event processing. Its frames are held as 32-bit pixels ready for the painter (14 MB, where the
 // program keeps one bit a pixel and makes the 32-bit pixels of what it paints), so it paints with
 // a plain copy. Timed like tick_bench, its median tick is the floor the toolkit sets for a tick.
-//   toolkit_tick <ticks>    (under an X server, or natively on Wayland: bench/wayland.sh)
+//   toolkit_tick <ticks>    (under an X server, or natively on Wayland: bench/wayland.py)
 // Prints: ticks, median_us (of one tick), ticks_per_s, one `name=value` a line.
 #include "BenchStats.h"
 #include "ChangeRegions.h"
