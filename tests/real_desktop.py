@@ -107,7 +107,11 @@ def story(manager):
         # the place the next drag takes the window to, 100 pixels right and 60 down from there.
         print("== a drag on the title bar moves the window")
         grab_x, grab_y = vantrel.title_bar_point()
-        then_step("mousemove", "--window", "WINDOW", grab_x, grab_y, "mousedown", "1")
+        # No key after the press to learn that the program has read it: once the program has
+        # asked for the move, the window manager holds the keyboard, and a key that comes late
+        # (xdotool is slow on a busy machine) goes to it. The window following the pointer says
+        # that the program has read the press.
+        vantrel.xdotool("mousemove", "--window", "WINDOW", grab_x, grab_y, "mousedown", "1")
         expected = (250, 40)
         target = (250 + grab_x, 40 + grab_y)
 
