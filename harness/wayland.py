@@ -359,7 +359,7 @@ def compositor(name):
 
 
 LOG_LINE = re.compile(r"^\[\s*\d+\.\d+\]")
-POINTER_EVENT = re.compile(r"^wl_pointer@\d+\.(\w+)\(")
+INPUT_EVENT = re.compile(r"^wl_(pointer|keyboard)@\d+\.(\w+)\(")
 POINTER_PLACE = re.compile(
     r"^wl_pointer@\d+\.(?:enter\(\d+, wl_surface@\d+|motion\(\d+), (-?[\d.]+), (-?[\d.]+)\)")
 
@@ -399,8 +399,8 @@ class WaylandVantrel(Vantrel):
                 self.words.append(line)
             return
         self.messages.append(text)
-        if text.startswith("wl_pointer@"):
-            kind = POINTER_EVENT.match(text)[1]
+        if event := INPUT_EVENT.match(text):
+            kind = event[2] if event[1] == "pointer" else f"keyboard {event[2]}"
             self.pointer_events[kind] = self.pointer_events.get(kind, 0) + 1
             if place := POINTER_PLACE.match(text):
                 self.pointer_place = (int(float(place[1])), int(float(place[2])))
@@ -419,20 +419,9 @@ class WaylandVantrel(Vantrel):
             fail(f"{len(self.requests(pattern))} requests like '{pattern}', expected {count}; "
                  f"it said: {self.said()}")
 
-    def wait_until_sent(self, pattern, seconds=30):
-        """Waits until the program's last request like `pattern` has reached the compositor. The
-        log shows a request as it is made, but libwayland holds it back until the program's next
-        pass of event processing, a tick later; a tick commits a picture before its pass, so two
-        commits after the request mean a pass has come between."""
-        found = re.compile(pattern)
-        made = max(i for i, text in enumerate(self.messages) if found.search(text))
-        commit = re.compile(r"^-> wl_surface@\d+\.commit\(\)")
-        if not self.wait(lambda: sum(1 for text in self.messages[made + 1:]
-                                     if commit.match(text)) >= 2, seconds):
-            fail(f"the program made no two commits after '{self.messages[made]}'")
-
     def events(self, kind):
-        """How many pointer events of the kind (enter, motion, button) the program has read."""
+        """How many pointer events of the kind (enter, motion, button) the program has read, or
+        keyboard events ("keyboard enter", "keyboard leave")."""
         return self.pointer_events.get(kind, 0)
 
     def wait_for_events(self, kind, count, seconds=30):

@@ -172,13 +172,25 @@ def story(name):
 
         print("== a drag on the title bar moves the window")
         move_to(window["x"] + 60, window["y"] + 1 + title_height // 2)
+        leaves = vantrel.events("keyboard leave")
         pointer.press()
         vantrel.wait_for_requests(r"^-> xdg_toplevel@\d+\.move\(")
-        # The compositor starts the move once the request reaches it, and takes the pointer's
-        # motions before that for motions over the window.
-        vantrel.wait_until_sent(r"^-> xdg_toplevel@\d+\.move\(")
+        # The compositor starts the move a moment after the program asks, and takes the pointer's
+        # motions before that for motions over the window. mutter takes the keys from the window
+        # as it starts; sway, where the window's place can be read, has the pointer go back and
+        # forth by a pixel at the end until the window is there.
+        if name == "mutter":
+            vantrel.wait_for_events("keyboard leave", leaves + 1)
         for step in range(1, 6):
             point_at(window["x"] + 60 + 20 * step, window["y"] + 1 + title_height // 2 + 12 * step)
+        if name == "sway":
+            target = (window["x"] + 100, window["y"] + 60)
+
+            def moved_there():
+                point_at(at["x"] + 1, at["y"])
+                point_at(at["x"] - 1, at["y"])
+                return window_at() == target
+            vantrel.wait(moved_there, 5, poll=0.05)
         pointer.release()
         if name == "mutter":
             move_to(at["x"] + 20, at["y"] + 100)  # the moved window finds the pointer again
