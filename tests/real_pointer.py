@@ -53,7 +53,8 @@ def story(name):
             motion. On sway, a pointer that enters the window with no motion inside gets no
             motion event, so it moves on by a pixel there, once the program has seen it arrive:
             wayvnc may pass two moves that come close together on as one, which would enter the
-            window with no motion. mutter sends a motion with each move into or in the window."""
+            window with no motion. mutter sends a motion (or an enter) with each move into or in
+            the window."""
             motions = vantrel.events("motion")
             if name == "sway":
                 arrivals = vantrel.events("enter") + motions
@@ -65,9 +66,14 @@ def story(name):
                 point_at(x + 1, y + 1)
                 vantrel.wait_for_events("motion", motions + 1)
             else:
+                # After a move of the window the pointer enters it anew: the first of the two
+                # may come as an enter.
+                arrivals = vantrel.events("enter") + motions
                 point_at(x, y)
                 point_at(x + 1, y + 1)
-                vantrel.wait_for_events("motion", motions + 2)
+                if not vantrel.wait(lambda: vantrel.events("enter") + vantrel.events("motion")
+                                    >= arrivals + 2, 30):
+                    fail(f"the pointer's moves to {x},{y} did not reach the program")
 
         def move_to_picture(x, y):
             move_to(window["x"] + 1 + x, window["y"] + 1 + title_height + y)
