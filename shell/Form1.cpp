@@ -313,6 +313,25 @@ void Form1::paintEvent(QPaintEvent* event) {
     WindowBorder::paint(painter, *this, event->rect());
 }
 
+// Qt's X11 platform (Qt 6.4 and 6.8 alike) learns that the window lost the keys as the X server
+// says so, but tells the window only once it has waited 100 ms of the clock for the keys to come to
+// another of the program's windows, and then in a pass of event processing after that: two or
+// three ticks at start-up pace, while the window that took the keys already showed an active bar.
+// The news is taken here as it comes, in the pass that brings it, and the title bar shows it then.
+bool Form1::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    switch (focusNews(eventType, message)) {
+    case FocusNews::lost:
+        titleBar_->keysLost();
+        break;
+    case FocusNews::gained:
+        titleBar_->keysBack();
+        break;
+    case FocusNews::none:
+        break;
+    }
+    return QWidget::nativeEvent(eventType, message, result);
+}
+
 void Form1::closeEvent(QCloseEvent* event) {
     event->ignore();
     quit();
