@@ -115,7 +115,7 @@ TitleBar::TitleBar(QWidget* parent) : QWidget(parent) {
     setContextMenuPolicy(Qt::NoContextMenu);
     // The bar paints every one of its pixels.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    shown_ = colours(palette(), isActiveWindow());
+    shown_ = colours(palette(), windowHasKeys());
 }
 
 TitleBar::Colours TitleBar::colours(const QPalette& palette, bool active) {
@@ -164,6 +164,7 @@ bool TitleBar::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     // Qt tells the window's widgets that the window became active or inactive with these two.
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+        keysLost_ = keysLost_ && event->type() == QEvent::WindowDeactivate;
         followWindow();
     }
     return handled;
@@ -191,7 +192,7 @@ void TitleBar::changeEvent(QEvent* event) {
 // some scales the window shows a pixel of the bar's colour beside it (see Form1::paintEvent),
 // which follows in the next pass.
 void TitleBar::followWindow() {
-    const Colours now = colours(palette(), isActiveWindow());
+    const Colours now = colours(palette(), windowHasKeys());
     if (now == shown_) {
         return;
     }
@@ -203,6 +204,16 @@ void TitleBar::followWindow() {
         window()->update(QRegion(0, onWindow.top(), window()->width(), onWindow.height()) -
                          onWindow);
     }
+}
+
+void TitleBar::keysLost() {
+    keysLost_ = true;
+    followWindow();
+}
+
+void TitleBar::keysBack() {
+    keysLost_ = false;
+    followWindow();
 }
 
 void TitleBar::paintEvent(QPaintEvent* event) {

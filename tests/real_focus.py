@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Two Vantrel windows side by side, as a user who opened a second one meets them: the window with
-the keys shows an active title bar and the other an inactive one that looks different, and when
-the keys go from one window to the other and back, each bar follows, read from the screen within a
-few ticks of that window's own processor time.
+the keys shows an active title bar and the other an inactive one that looks different. Then the
+keys go from one window to the other and back, six times, and each time both bars follow at once:
+the window that loses the keys shows the inactive bar, and the one that gains them the active bar,
+in the pass of event processing that brings the news or the next, within a limit of that window's
+own processor time (turn_seconds below).
     real_focus.py <vantrel binary> <metacity or sway>
 VANTREL_SCREENSHOTS=<folder> keeps the screen with both bars there, as focus-<desktop>.png."""
 import os
@@ -11,20 +13,35 @@ from harness import Box, Sway, XServer, fail, main
 from harness.picture import plain_title_bar_fault
 
 # A window reads its events once a tick, half a second of its own processor time at start-up
-# pace: its bar shows a change of the keys within this much of that time.
+# pace: while the windows come up, its bar shows a change of the keys within this much of that
+# time.
 BAR_SECONDS = 3
 
 
 class OnX11:
-    """Two windows under an X11 window manager."""
+    """Two windows under an X11 window manager. Each bar is followed as it is drawn, by
+    frame_watch, and the news comes in one pass: a tick and a half is the limit of a turn."""
+    turn_seconds = 0.75
 
     def __init__(self, name):
         self.session = XServer(name)
+        self.bars = {}
 
     def start(self, desktop, place):
         vantrel = desktop.start_vantrel(watch=False)
         vantrel.xdotool("windowmove", "--sync", "WINDOW", *place)
+        watcher = desktop.spawn(f"bar_watch-{vantrel.pid}",
+                                [vantrel.tool("frame_watch"), vantrel.window, "--title-bar"],
+                                lines="stdout")
+        desktop.wait_or_fail(lambda: watcher.lines or not watcher.running(), 10,
+                             lambda: f"frame_watch does not follow the bar; it said: "
+                             f"{watcher.said()}")
+        self.bars[vantrel.pid] = watcher.lines
         return vantrel
+
+    def bar(self, vantrel, on_screen):
+        """The bar as frame_watch last saw it drawn."""
+        return tuple(int(value) for value in self.bars[vantrel.pid][-1].split())
 
     def box(self, vantrel):
         return vantrel.box()
@@ -35,7 +52,11 @@ class OnX11:
 
 
 class OnSway:
-    """Two windows on sway."""
+    """Two windows on sway, where no program can follow another's drawing: each look at a bar is a
+    screenshot, which takes a few tenths of a second of the program's time too, and Qt's Wayland
+    platform tells the window that it lost the keys only in the pass after the news (it first
+    waits for the compositor to answer a sync): three ticks are the limit of a turn."""
+    turn_seconds = 1.5
 
     def __init__(self, name):
         self.session = Sway()
@@ -47,6 +68,9 @@ class OnSway:
                              poll=0.05)
         desktop.swaymsg(f"[pid={vantrel.pid}]", "move", "position", *map(str, place))
         return vantrel
+
+    def bar(self, vantrel, on_screen):
+        return on_screen(vantrel)
 
     def box(self, vantrel):
         rect = vantrel.desktop.node(vantrel.pid)["rect"]
@@ -86,18 +110,19 @@ def story(name):
                 return None
             return shot.pixel(box.left + 3, box.top + 1 + title_height // 2)
 
-        def wait_for_bar(vantrel, want, what):
-            """Waits until the bar of the window shows the colour `want` (or one that looks
-            different from it, with different=True), within BAR_SECONDS of that window's own
-            processor time; the time it took."""
+        def wait_for_bar(vantrel, want, what, seconds=BAR_SECONDS, look=bar_of):
+            """Waits until the bar of the window, as `look` sees it, shows a colour for which
+            `want` holds, within `seconds` of that window's own processor time; the colour and the
+            time it took."""
             seen = {}
             start = vantrel.time()
 
             def shows():
-                seen["bar"] = bar_of(vantrel)
+                seen["bar"] = look(vantrel)
                 return seen["bar"] is not None and want(seen["bar"])
-            if not vantrel.wait(shows, BAR_SECONDS, poll=0.05):
-                fail(f"the bar of {what} shows {seen['bar']}")
+            if not vantrel.wait(shows, seconds, poll=0.05):
+                fail(f"the bar of {what} shows {seen['bar']} after {seconds} s of its "
+                     "processor time")
             return seen["bar"], vantrel.time() - start
 
         print(f"== {name}: two windows")
@@ -121,13 +146,25 @@ def story(name):
         if os.environ.get("VANTREL_SCREENSHOTS"):
             last["shot"].save(f"{os.environ['VANTREL_SCREENSHOTS']}/focus-{name}.png")
 
-        print("== the keys go back to the first window, and to the second again")
-        desktop_kind.give_keys_to(first)
-        wait_for_bar(first, lambda bar: bar == active, "the first window, which has the keys back")
-        wait_for_bar(second, lambda bar: bar == inactive, "the second window, without the keys")
-        desktop_kind.give_keys_to(second)
-        wait_for_bar(first, lambda bar: bar == inactive, "the first window, without the keys again")
-        wait_for_bar(second, lambda bar: bar == active, "the second window, which has the keys again")
+        limit = desktop_kind.turn_seconds
+        print(f"== the keys go back and forth six times; both bars follow within {limit} s each "
+              "time")
+
+        def followed(vantrel):
+            return desktop_kind.bar(vantrel, bar_of)
+
+        has_keys, without = second, first
+        for turn in range(1, 7):
+            desktop_kind.give_keys_to(without)
+            has_keys, without = without, has_keys
+            _, lost_took = wait_for_bar(without, lambda bar: bar == inactive,
+                                        f"the window that lost the keys (turn {turn})", limit,
+                                        followed)
+            _, gained_took = wait_for_bar(has_keys, lambda bar: bar == active,
+                                          f"the window that gained the keys (turn {turn})", limit,
+                                          followed)
+            print(f"turn {turn}: inactive bar after {lost_took:.2f} s of the losing window's "
+                  f"processor time, active after {gained_took:.2f} s of the gaining one's")
 
 
 main(story)

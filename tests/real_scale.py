@@ -3,11 +3,13 @@
 QT_SCALE_FACTOR as it would from Xft.dpi: once the animation runs, the border line is round(scale)
 pixels of one colour on every side, and the picture is black and white only, the guide bars' six
 sides (frame columns 59, 85, 187 and 214, rows 173 and 487) each as wide as a line of the frame
-drawn at that scale, round(scale) pixels.
-    real_scale.py <vantrel binary> [scale...]     (1.5 unless given)
+drawn at that scale, round(scale) pixels. Under a window manager the window is the size the window
+manager gives it, which need not be the size Qt asked for: the border must still be round(scale)
+pixels on every side.
+    real_scale.py <vantrel binary> [--window-manager [name]] [scale...]
+        (1.5 unless given; the window manager metacity unless named)
 KEEP_SHOTS=<folder> keeps the screenshots there, as scale-<scale>.png."""
 import os
-import sys
 
 from harness import XServer, fail, main
 from harness.picture import expect_crisp_picture
@@ -30,6 +32,7 @@ def check(scale, manager):
         if os.environ.get("KEEP_SHOTS"):
             shot.save(f"{os.environ['KEEP_SHOTS']}/scale-{scale}.png")
         width, height = shot.width, shot.height
+        print(f"scale {scale}: window {width} x {height} pixels")
         # The border line: round(scale) pixels of one colour on every side, the window's edge
         # outside it, and inside it the title bar's colour or the picture's white, crossed on
         # each side.
@@ -53,8 +56,13 @@ def check(scale, manager):
         vantrel.expect_exit(0)
 
 
-def story(*scales):
-    rows = [(float(scale), None) for scale in scales] or ROWS
+def story(*words):
+    words = list(words)
+    manager = None
+    if words and words[0] == "--window-manager":
+        words.pop(0)
+        manager = words.pop(0) if words and words[0][:1].isalpha() else "metacity"
+    rows = [(float(scale), manager) for scale in words] or [(scale, manager) for scale, _ in ROWS]
     for scale, manager in rows:
         check(scale, manager)
 
