@@ -159,6 +159,10 @@ class XServer(Session):
         return XVantrel(self, binary, env, watch, check_layout)
 
 
+# How long the program's window may take to come up, be mapped and be managed, by the wall clock.
+WINDOW_SECONDS = 30
+
+
 class XVantrel(Vantrel):
     """The program on an X server: its window, the frames it shows (from frame_watch), and a user's
     keys and pointer through xdotool."""
@@ -166,13 +170,16 @@ class XVantrel(Vantrel):
     def __init__(self, desktop, binary, env, watch, check_layout):
         super().__init__(desktop, binary, env)
         self.window = None
-        desktop.wait(self._find_window, 10, poll=0.02)
+        # Each limit only ends a wait that would never end: on a machine busy with other work a
+        # window manager can take seconds to map a window.
+        desktop.wait(self._find_window, WINDOW_SECONDS, poll=0.02)
         if not self.window:
             fail(f"no Vantrel window appeared; it said: {self.said()}")
-        desktop.wait_or_fail(self.viewable, 5, "the Vantrel window was never mapped", poll=0.02)
+        desktop.wait_or_fail(self.viewable, WINDOW_SECONDS, "the Vantrel window was never mapped",
+                             poll=0.02)
         if desktop.manager:
             desktop.wait_or_fail(
-                self.managed, 5, lambda: f"{desktop.manager.command[0]} does not manage the "
+                self.managed, WINDOW_SECONDS, lambda: f"{desktop.manager.command[0]} does not manage the "
                 f"Vantrel window; it said: {desktop.manager.process.said()}", poll=0.02)
         if check_layout:
             self.title_height, _, _ = picture.window_layout(self.box())

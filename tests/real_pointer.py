@@ -197,9 +197,13 @@ def story(name):
                 point_at(at["x"] - 1, at["y"])
                 return window_at() == target
             vantrel.wait(moved_there, 5, poll=0.05)
+        enters = vantrel.events("keyboard enter")
         pointer.release()
         if name == "mutter":
-            move_to(at["x"] + 20, at["y"] + 100)  # the moved window finds the pointer again
+            # The move has ended once the window has the keys back; then the moved window finds
+            # the pointer again.
+            vantrel.wait_for_events("keyboard enter", enters + 1)
+            move_to(at["x"] + 20, at["y"] + 100)
         # mutter tells the program where the pointer is to a fraction of a pixel: a pixel either
         # way.
         x, y = window_at()
