@@ -1,16 +1,12 @@
 #pragma once
 
 #include "AnimationState.h"
-#include "ChangeRegions.h"
 #include "Delay.h"
-#include "FrameTable.h"
+#include "ScreenFrames.h"
 
-#include <QPixmap>
 #include <QWidget>
-#include <array>
 #include <functional>
 
-class QLabel;
 class Picture1;
 class TitleBar;
 
@@ -35,6 +31,8 @@ class Form1 : public QWidget {
     Picture1* picture1() const { return picture1_; }
     // True once the animation loop has begun: the frames are loaded and start() has run.
     bool animationStarted() const { return state.updo == 1; }
+    // The frames as this window's screen shows them.
+    const ScreenFrames& screenFrames() const { return frames_; }
     // The title bar Vantrel draws itself, on every desktop.
     TitleBar* titleBar() const { return titleBar_; }
 
@@ -51,9 +49,8 @@ class Form1 : public QWidget {
     // frames to the screen's scale, should it have changed.
     void runTick();
     // Makes the frames the ones for a screen of that scale, as load() does, when they were made
-    // for another (the window moved to another screen, or the screen's scale changed): drawn
-    // again, or the built-in ones, the regions a tick repaints with them, and the frame shown put
-    // on screen whole. The animation goes on from the same frame.
+    // for another (the window moved to another screen, or the screen's scale changed), and puts
+    // the frame shown on screen whole. The animation goes on from the same frame.
     void fitFramesTo(qreal scale);
     // Start values, then ticks forever.
     [[noreturn]] void animate();
@@ -69,9 +66,6 @@ class Form1 : public QWidget {
   private:
     static void defaultEnd();
     void beginOnce();
-    // Gives holder Image(index + 1) its built-in picture and the frame table a share of it.
-    void takeFrame(int index);
-    void hold(int index, const QPixmap& picture);
     void showFrameZero();
     // Puts frame `next` on screen in place of the one shown, drawing only what differs.
     void showFrame(int next);
@@ -79,8 +73,6 @@ class Form1 : public QWidget {
     // One pass of event processing, the loading's or a tick's.
     void processEvents();
 
-    // Where each frame differs from each other one, in the pixels of the frames held.
-    void learnChanges();
     void fitFrameToTitleBar();
     void sendFrameNow();
 
@@ -89,12 +81,10 @@ class Form1 : public QWidget {
     QWidget* clientArea_;
     Picture1* picture1_;
     TitleBar* titleBar_;
-    std::array<QLabel*, frameCount> images_{};
-    FrameTable<QPixmap> frames;
-    ChangeRegions changes_;
-    int shown_ = -1;        // the frame on screen; load() shows frame 0 before the first tick
-    qreal framesScale_ = 1; // the screen scale the frames held were made for
-    Delay delay_{1};        // calibrated when the frames are loaded
+    // The picture holders Image1 to Image24, the frame table and the change regions.
+    ScreenFrames frames_;
+    int shown_ = -1; // the frame on screen; load() shows frame 0 before the first tick
+    Delay delay_{1}; // calibrated when the frames are loaded
     bool begun_ = false;
     // The platform sends drawing to the window system only when the event loop wakes (Wayland).
     bool sendsOnlyOnWake_ = false;

@@ -66,7 +66,7 @@ void publishMoveOnlyHints(const QWindow& window) {
     xcb_flush(connection);
 }
 
-void startSystemMove(QWindow& window, QPointF pressedAt) {
+void startSystemMove(QWindow& window, QPointF pressedAt, qreal scale) {
     xcb_connection_t* connection = qtConnection();
     if (connection == nullptr) {
         window.startSystemMove();
@@ -77,8 +77,7 @@ void startSystemMove(QWindow& window, QPointF pressedAt) {
     // The message carries the press in the screen's own pixels; Qt scales its coordinates from
     // each screen's top-left corner, which it keeps.
     const QPointF corner = window.screen()->geometry().topLeft();
-    const QPoint pressOnRoot =
-        (corner + (pressedAt - corner) * window.devicePixelRatio()).toPoint();
+    const QPoint pressOnRoot = (corner + (pressedAt - corner) * scale).toPoint();
     constexpr std::uint32_t move = 8, leftButton = 1, fromApplication = 1;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;

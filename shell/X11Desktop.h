@@ -15,6 +15,6 @@ void publishMoveOnlyHints(const QWindow& window);
 // left button comes up; call it only while the button is held. On X11 the move starts from
 // `pressedAt`, where the button went down (on the screen, in Qt's coordinates): the window manager
 // moves the window by as much as the pointer has moved since, so the point pressed stays under the
-// pointer however late the move is asked for. Elsewhere Qt asks the compositor, which starts the
-// move where the pointer is.
-void startSystemMove(QWindow& window, QPointF pressedAt);
+// pointer however late the move is asked for; `scale` is the screen's (ScreenFrames::scaleOf).
+// Elsewhere Qt asks the compositor, which starts the move where the pointer is.
+void startSystemMove(QWindow& window, QPointF pressedAt, qreal scale);
