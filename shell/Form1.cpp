@@ -38,15 +38,15 @@ bool onWayland() {
 }
 } // namespace
 
-// Vantrel draws its own title bar and border on every desktop, and asks for no frame of the
+// Vantrel draws its own title bar and border on every desktop, and asks for no decoration of the
 // desktop's: window managers and compositors differ too much in what they draw from hints alone.
 // Some X11 window managers add buttons whatever the hints say, or cut the title to fit their own
-// font; on Wayland, weston and GNOME's compositor draw no frame at all, KDE's draws one with a
-// close button, sway one without. A frameless window gets none of those: on X11 the window manager
-// is told so (see X11Desktop.h), and on Wayland Qt draws no frame of its own and never uses the
-// compositor's decoration protocol (xdg-decoration), whose rule is that a window that does not ask
-// for the compositor's frame decorates itself. So every desktop shows one title bar, the same one,
-// with the whole title and no buttons.
+// font; on Wayland, weston and GNOME's compositor draw no decoration at all, KDE's draws one with
+// a close button, sway one without. A window without decoration (Qt::FramelessWindowHint) gets
+// none of those: on X11 the window manager is told so (see X11Desktop.h), and on Wayland Qt draws
+// no decoration of its own and never uses the compositor's decoration protocol (xdg-decoration),
+// whose rule is that a window that does not ask for the compositor's decoration decorates itself.
+// So every desktop shows one title bar, the same one, with the whole title and no buttons.
 Form1::Form1(std::function<void()> endProgram)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::CustomizeWindowHint),
       endProgram_(std::move(endProgram)), clientArea_(new QWidget(this)),
@@ -57,8 +57,8 @@ Form1::Form1(std::function<void()> endProgram)
     setAttribute(Qt::WA_OpaquePaintEvent);
     clientArea_->setObjectName("clientArea");
     clientArea_->resize(clientWidth, clientHeight);
-    fitFrameToTitleBar();
-    connect(titleBar_, &TitleBar::fontChanged, this, &Form1::fitFrameToTitleBar);
+    sizeWindowToTitleBar();
+    connect(titleBar_, &TitleBar::fontChanged, this, &Form1::sizeWindowToTitleBar);
     connect(titleBar_, &TitleBar::recoloured, this, &Form1::sendFrameNow);
     connect(titleBar_, &TitleBar::dragged, this, [this](QPointF pressedAt) {
         startSystemMove(*windowHandle(), pressedAt, ScreenFrames::scaleOf(*this));
@@ -81,10 +81,10 @@ Form1::Form1(std::function<void()> endProgram)
 
 Form1::~Form1() = default;
 
-// The window is the whole frame: a border line, the title bar along the top, and the client area
+// The window holds all of it: a border line, the title bar along the top, and the client area
 // under it, still 277 x 522 with the picture unscaled at its top-left corner. The bar is as tall
 // as its font needs, so a change of font moves the client area and resizes the window.
-void Form1::fitFrameToTitleBar() {
+void Form1::sizeWindowToTitleBar() {
     const int titleHeight = titleBar_->heightForWidth(clientWidth);
     constexpr int border = WindowBorder::width;
     titleBar_->setGeometry(border, border, clientWidth, titleHeight);

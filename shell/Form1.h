@@ -2,12 +2,12 @@
 
 #include "AnimationState.h"
 #include "Delay.h"
+#include "Picture1.h"
 #include "ScreenFrames.h"
 
 #include <QWidget>
 #include <functional>
 
-class Picture1;
 class TitleBar;
 
 // The one window. It owns the picture area, the 24 picture holders, the frame table and the
@@ -18,7 +18,8 @@ class Form1 : public QWidget {
     Q_OBJECT
 
   public:
-    static constexpr int clientWidth = 277;
+    // The picture area is docked across the client area's whole width.
+    static constexpr int clientWidth = Picture1::pixelWidth;
     static constexpr int clientHeight = 522;
     static inline const QString title = QStringLiteral("Vantrel  SpaceBar+-/*mouse,. ESC");
 
@@ -73,7 +74,7 @@ class Form1 : public QWidget {
     // One pass of event processing, the loading's or a tick's.
     void processEvents();
 
-    void fitFrameToTitleBar();
+    void sizeWindowToTitleBar();
     void sendFrameNow();
 
     std::function<void()> endProgram_;

@@ -17,7 +17,7 @@ class Picture1 : public QWidget {
     Q_OBJECT
 
   public:
-    // As wide as the window's client area, and taller: the window shows its upper 522 rows.
+    // 4155 x 11520 twips: the window's client area is as wide, and shows the upper 522 rows.
     static constexpr int pixelWidth = 277;
     static constexpr int pixelHeight = 768;
     // The area's own user scale, in which pointer positions are reported: x runs from 0 at the

@@ -6,9 +6,9 @@ class QWindow;
 
 // What Vantrel tells the window manager: on X11 on Qt's own connection, elsewhere through Qt.
 
-// Asks the window manager for no frame at all (Vantrel draws its own title bar and border), and to
-// let the user only move the window: no close, minimize or maximize, no window menu, no resizing.
-// Call it before the window is first shown. Does nothing on other platforms.
+// Asks the window manager for no decoration at all (Vantrel draws its own title bar and border),
+// and to let the user only move the window: no close, minimize or maximize, no window menu, no
+// resizing. Call it before the window is first shown. Does nothing on other platforms.
 void publishMoveOnlyHints(const QWindow& window);
 
 // Has the window manager or the compositor move `window` with the pointer from now on, until the
