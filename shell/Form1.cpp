@@ -7,9 +7,9 @@
 #include "Tick.h"
 #include "TitleBar.h"
 #include "WindowBorder.h"
+#include "Workarounds.h"
 #include "X11Desktop.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
@@ -32,10 +32,6 @@ QIcon programIcon() {
 
 // The character code of ESC, which ends the program wherever it comes.
 constexpr char16_t escape = 27;
-
-bool onWayland() {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
 } // namespace
 
 // Vantrel draws its own title bar and border on every desktop, and asks for no decoration of the
@@ -43,10 +39,11 @@ bool onWayland() {
 // Some X11 window managers add buttons whatever the hints say, or cut the title to fit their own
 // font; on Wayland, weston and GNOME's compositor draw no decoration at all, KDE's draws one with
 // a close button, sway one without. A window without decoration (Qt::FramelessWindowHint) gets
-// none of those: on X11 the window manager is told so (see X11Desktop.h), and on Wayland Qt draws
-// no decoration of its own and never uses the compositor's decoration protocol (xdg-decoration),
-// whose rule is that a window that does not ask for the compositor's decoration decorates itself.
-// So every desktop shows one title bar, the same one, with the whole title and no buttons.
+// none of those: on X11 the window manager is told so (see platform/X11Desktop.h), and on Wayland
+// Qt draws no decoration of its own and never uses the compositor's decoration protocol
+// (xdg-decoration), whose rule is that a window that does not ask for the compositor's decoration
+// decorates itself. So every desktop shows one title bar, the same one, with the whole title and no
+// buttons.
 Form1::Form1(std::function<void()> endProgram)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::CustomizeWindowHint),
       endProgram_(std::move(endProgram)), clientArea_(new QWidget(this)),
@@ -59,11 +56,10 @@ Form1::Form1(std::function<void()> endProgram)
     clientArea_->resize(clientWidth, clientHeight);
     sizeWindowToTitleBar();
     connect(titleBar_, &TitleBar::fontChanged, this, &Form1::sizeWindowToTitleBar);
-    connect(titleBar_, &TitleBar::recoloured, this, &Form1::sendFrameNow);
+    connect(titleBar_, &TitleBar::recoloured, this, &sendDrawingNow);
     connect(titleBar_, &TitleBar::dragged, this, [this](QPointF pressedAt) {
         startSystemMove(*windowHandle(), pressedAt, ScreenFrames::scaleOf(*this));
     });
-    sendsOnlyOnWake_ = onWayland();
 
     connect(picture1_, &Picture1::characterTyped, this, &Form1::keyPressed);
     connect(picture1_, &Picture1::pointerMoved, this,
@@ -150,18 +146,7 @@ void Form1::showFrame(int next) {
     const QRegion& changed = frames_.changesBetween(shown_, next);
     shown_ = next;
     picture1_->showFrame(frames_, next, changed);
-    sendFrameNow();
-}
-
-// Qt's Wayland platform sends what the program drew to the compositor when the event loop wakes
-// up. The animation loop wakes it only after the pause, just before it draws the next frame, so
-// two frames would arrive together and the compositor would show every other one. Telling Qt the
-// loop is awake sends the frame at once, as Qt's X11 platform does by itself. Qt only reads what
-// the compositor sent meanwhile; the events it makes of that wait for the pass after the pause.
-void Form1::sendFrameNow() {
-    if (sendsOnlyOnWake_) {
-        emit QAbstractEventDispatcher::instance()->awake();
-    }
+    sendDrawingNow();
 }
 
 void Form1::animate() {

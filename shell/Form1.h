@@ -75,7 +75,6 @@ class Form1 : public QWidget {
     void processEvents();
 
     void sizeWindowToTitleBar();
-    void sendFrameNow();
 
     std::function<void()> endProgram_;
     // The 277 x 522 pixels the picture shows through; it clips the taller picture area.
@@ -87,6 +86,4 @@ class Form1 : public QWidget {
     int shown_ = -1; // the frame on screen; load() shows frame 0 before the first tick
     Delay delay_{1}; // calibrated when the frames are loaded
     bool begun_ = false;
-    // The platform sends drawing to the window system only when the event loop wakes (Wayland).
-    bool sendsOnlyOnWake_ = false;
 };

@@ -85,8 +85,8 @@ void TitleBar::changeEvent(QEvent* event) {
 // The animation reads its events once a tick, and a repaint asked for with update() would wait for
 // the next tick's pass, half a second at start-up pace: the bar repaints at once instead, in the
 // pass that brings the change, and only when its colours change, never on a tick of its own. At
-// some scales the window shows a pixel of the bar's colour beside it (see Form1::paintEvent),
-// which follows in the next pass.
+// some scales the window shows a pixel of the bar's colour beside it (see
+// WindowBorder::paintWindow), which follows in the next pass.
 void TitleBar::followWindow() {
     const TitleColours now = titleColours(palette(), isActiveWindow());
     if (now == shown_) {
@@ -143,42 +143,13 @@ void TitleBar::endEventPass() {
     }
 }
 
-// The window manager or the compositor takes the release that ends a move it carries out, and Qt
-// may never learn that the button came up: on X11, where Vantrel asks for the move itself, its
-// widgets go on taking the pointer for the bar's, and the pointer's motions, made with no button
-// held, reach nothing until the next press; on Wayland with Qt 6.4 the motions even come with the
-// button held, and are dropped as a drag that began outside the program. So once the move is asked
-// for, the bar ends its press itself, with a release for the window, and from then on until the
-// next press hands the window each motion made with a button held again as what it is, a motion
-// with no button held. The picture takes its speed or its steps from them.
+// The window system now carries out the move; the press it ended is ended for Qt too
+// (SystemMoveRelease).
 void TitleBar::handOver(QPointF pressedAt) {
     QWindow* handle = window()->windowHandle();
-    if (handle == nullptr) {
-        return;
+    if (handle != nullptr) {
+        moveRelease_.endPress(*handle, pressedAt);
     }
-    const QPointF at = handle->mapFromGlobal(pressedAt);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, at, pressedAt, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(handle, &release);
-    handle->installEventFilter(this);
-}
-
-bool TitleBar::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress) {
-        watched->removeEventFilter(this); // a new press: Qt knows the buttons again
-        return false;
-    }
-    if (event->type() != QEvent::MouseMove) {
-        return false;
-    }
-    const auto* motion = static_cast<QMouseEvent*>(event);
-    if (motion->buttons() == Qt::NoButton) {
-        return false;
-    }
-    QMouseEvent unheld(QEvent::MouseMove, motion->position(), motion->scenePosition(),
-                       motion->globalPosition(), Qt::NoButton, Qt::NoButton, motion->modifiers());
-    QCoreApplication::sendEvent(watched, &unheld);
-    return true;
 }
 
 // A double-click on the bar does nothing, and is no click on the picture.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TitleColours.h"
+#include "Workarounds.h"
 
 #include <QFont>
 #include <QPointF>
@@ -49,8 +50,6 @@ class TitleBar : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    // After a move is asked for, until the next press: the window's motions, with no button held.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QString title() const;
@@ -61,5 +60,6 @@ class TitleBar : public QWidget {
 
     // Where the left button went down on the bar in this event pass, until it comes up again.
     std::optional<QPointF> pressedAt_;
+    SystemMoveRelease moveRelease_;
     TitleColours shown_;
 };
