@@ -10,9 +10,10 @@
 
 class TitleBar;
 
-// The one window. It owns the picture area, the 24 picture holders, the frame table and the
-// animation state for the whole life of the program. When it first comes on screen it loads the
-// frames and then runs the animation loop, which never returns: every event from then on is
+// The one window. It assembles itself from its parts (the title bar, the picture area and the
+// frames for its screen, which hold the 24 picture holders and the frame table) and owns them and
+// the animation state for the whole life of the program. When it first comes on screen it loads
+// the frames and then runs the animation loop, which never returns: every event from then on is
 // handled inside the loop's once-per-tick pass of event processing.
 class Form1 : public QWidget {
     Q_OBJECT
