@@ -71,6 +71,8 @@ Form1::Form1(std::function<void()> endProgram)
     // The native window exists from here on, so the window manager hints can be in place before
     // it is first mapped, and its exposure can be watched.
     winId();
+    // Qt hands the base size to the window system only when it changes (sizeWindowToTitleBar).
+    windowHandle()->setBaseSize(baseSize());
     publishMoveOnlyHints(*windowHandle());
     windowHandle()->installEventFilter(this);
 }
@@ -86,6 +88,13 @@ void Form1::sizeWindowToTitleBar() {
     titleBar_->setGeometry(border, border, clientWidth, titleHeight);
     clientArea_->move(border, border + titleHeight);
     setFixedSize(clientWidth + 2 * border, titleHeight + clientHeight + 2 * border);
+    // Qt's X11 platform, at a scale that is not a whole number, tells the window manager that the
+    // window grows in steps of round(scale) screen pixels from a base size of -round(scale),
+    // whatever its fixed size. Debian 12's metacity made the 419 x 819 pixels Qt asked for at 1.5
+    // into 420 x 820 (Debian 13's kept them), and Vantrel's border, drawn for the size Qt then
+    // believed, showed one pixel wide at the bottom. A base size of the window's own size, which Qt
+    // rounds as it rounds the size, makes that size one the steps allow.
+    setBaseSize(size());
 }
 
 void Form1::defaultEnd() {
@@ -207,6 +216,25 @@ void Form1::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     WindowBorder::paintWindow(painter, *this, titleBar_->geometry().bottom() + 1,
                               titleBar_->shownColours().bar, event->rect());
+}
+
+// Qt's X11 platform (Qt 6.4 and 6.8 alike) learns that the window lost the keys as the X server
+// says so, but tells the window only once it has waited 100 ms of the clock for the keys to come to
+// another of the program's windows, and then in a pass of event processing after that: two or
+// three ticks at start-up pace, while the window that took the keys already showed an active bar.
+// The news is taken here as it comes, in the pass that brings it, and the title bar shows it then.
+bool Form1::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    switch (focusNews(eventType, message)) {
+    case FocusNews::lost:
+        titleBar_->keysLost();
+        break;
+    case FocusNews::gained:
+        titleBar_->keysBack();
+        break;
+    case FocusNews::none:
+        break;
+    }
+    return QWidget::nativeEvent(eventType, message, result);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

@@ -28,7 +28,7 @@ TitleBar::TitleBar(QWidget* parent) : QWidget(parent) {
     setContextMenuPolicy(Qt::NoContextMenu);
     // The bar paints every one of its pixels.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    shown_ = titleColours(palette(), isActiveWindow());
+    shown_ = titleColours(palette(), windowHasKeys());
 }
 
 QString TitleBar::title() const {
@@ -61,6 +61,7 @@ bool TitleBar::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     // Qt tells the window's widgets that the window became active or inactive with these two.
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+        keysLost_ = keysLost_ && event->type() == QEvent::WindowDeactivate;
         followWindow();
     }
     return handled;
@@ -88,7 +89,7 @@ void TitleBar::changeEvent(QEvent* event) {
 // some scales the window shows a pixel of the bar's colour beside it (see
 // WindowBorder::paintWindow), which follows in the next pass.
 void TitleBar::followWindow() {
-    const TitleColours now = titleColours(palette(), isActiveWindow());
+    const TitleColours now = titleColours(palette(), windowHasKeys());
     if (now == shown_) {
         return;
     }
@@ -100,6 +101,16 @@ void TitleBar::followWindow() {
         window()->update(QRegion(0, onWindow.top(), window()->width(), onWindow.height()) -
                          onWindow);
     }
+}
+
+void TitleBar::keysLost() {
+    keysLost_ = true;
+    followWindow();
+}
+
+void TitleBar::keysBack() {
+    keysLost_ = false;
+    followWindow();
 }
 
 void TitleBar::paintEvent(QPaintEvent* event) {

@@ -31,6 +31,11 @@ class TitleBar : public QWidget {
     // whose release did not come in the same pass is a drag, and the bar asks for the move now
     // (dragged). One whose release came too was a click, and does nothing.
     void endEventPass();
+    // The window system has just told the window that the keys went elsewhere, or came back: the
+    // bar shows it at once, before Qt tells the window (see Form1::nativeEvent). It shows the
+    // inactive colours from the first until the second, or until Qt calls the window active again.
+    void keysLost();
+    void keysBack();
 
   signals:
     // The bar has just been repainted in new colours (the window became active or inactive, or the
@@ -53,6 +58,8 @@ class TitleBar : public QWidget {
 
   private:
     QString title() const;
+    // Whether the window has the keys, as far as the latest news tells.
+    bool windowHasKeys() const { return isActiveWindow() && !keysLost_; }
     // Repaints the bar at once when the colours it should show are not those it shows.
     void followWindow();
     // Ends the press whose drag the window system now carries out (see eventFilter).
@@ -62,4 +69,6 @@ class TitleBar : public QWidget {
     std::optional<QPointF> pressedAt_;
     SystemMoveRelease moveRelease_;
     TitleColours shown_;
+    // The window system has said the keys went elsewhere, and Qt may not know it yet.
+    bool keysLost_ = false;
 };

@@ -1,10 +1,12 @@
 // Follows what a Vantrel window shows, drawing by drawing, for the real-window tests.
 //
-//   frame_watch <window id>    (under an X server: DISPLAY must be set)
+//   frame_watch <window id> [--title-bar]    (under an X server: DISPLAY must be set)
 //
 // Prints the frame the window's picture shows, one line each time it changes: the frame's index,
 // or ? for a picture that is no frame. The first line is what it shows at the start. It runs until
-// the window is gone.
+// the window is gone. With --title-bar it prints the colour of the title bar instead, at its left
+// end where the bar has no text, as "red green blue" (0 to 255 each), one line each time it
+// changes.
 //
 // The X server reports every drawing on the window (DAMAGE), and the picture is read after each
 // report, so no frame is missed for being quicker than a screenshot: a frame that the program
@@ -56,7 +58,9 @@ std::unordered_map<Shape, int> learnFrames() {
 // frames are black and white, so green alone tells light from dark at any depth.
 struct PixelLayout {
     int bytesPerPixel = 0;
+    std::uint32_t redMask = 0;
     std::uint32_t greenMask = 0;
+    std::uint32_t blueMask = 0;
 };
 
 PixelLayout layoutOf(xcb_connection_t* connection, xcb_window_t window) {
@@ -81,7 +85,9 @@ PixelLayout layoutOf(xcb_connection_t* connection, xcb_window_t window) {
             for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem;
                  xcb_visualtype_next(&visual)) {
                 if (visual.data->visual_id == attributes->visual) {
+                    layout.redMask = visual.data->red_mask;
                     layout.greenMask = visual.data->green_mask;
+                    layout.blueMask = visual.data->blue_mask;
                 }
             }
         }
@@ -132,11 +138,52 @@ Shape pictureShape(xcb_connection_t* connection, xcb_window_t window, const Pixe
     return shape;
 }
 
+// One channel of `pixel`, where `mask` says it lies, from 0 to 255.
+int channel(std::uint32_t pixel, std::uint32_t mask) {
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) {
+        ++shift;
+    }
+    const std::uint32_t most = mask >> shift;
+    return static_cast<int>(((pixel & mask) >> shift) * 255 / most);
+}
+
+// The colour of the title bar near its left end, half way down, as "red green blue"; empty when
+// it cannot be read. The bar lies above the picture, inside the border line.
+std::string barColour(xcb_connection_t* connection, xcb_window_t window,
+                      const PixelLayout& layout) {
+    auto* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    if (geometry == nullptr) {
+        return {};
+    }
+    const int barHeight = geometry->height - 2 * border - visibleHeight;
+    std::free(geometry);
+    auto* image = xcb_get_image_reply(
+        connection,
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, border + 2,
+                      static_cast<std::int16_t>(border + barHeight / 2), 1, 1, ~0u),
+        nullptr);
+    if (image == nullptr) {
+        return {};
+    }
+    const std::uint8_t* data = xcb_get_image_data(image);
+    std::uint32_t pixel = 0;
+    for (int byte = layout.bytesPerPixel - 1; byte >= 0; --byte) {
+        pixel = pixel << 8 | data[byte];
+    }
+    std::free(image);
+    return std::to_string(channel(pixel, layout.redMask)) + " " +
+           std::to_string(channel(pixel, layout.greenMask)) + " " +
+           std::to_string(channel(pixel, layout.blueMask));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: frame_watch <window id>\n");
+    const bool titleBar = argc == 3 && std::string(argv[2]) == "--title-bar";
+    if (argc != 2 && !titleBar) {
+        std::fprintf(stderr, "usage: frame_watch <window id> [--title-bar]\n");
         return 2;
     }
     const auto window = static_cast<xcb_window_t>(std::strtoul(argv[1], nullptr, 0));
@@ -166,6 +213,15 @@ int main(int argc, char** argv) {
     std::string last;
     const auto look = [&] {
         xcb_damage_subtract(connection, watched, XCB_NONE, XCB_NONE);
+        if (titleBar) {
+            const std::string colour = barColour(connection, window, layout);
+            if (!colour.empty() && colour != last) {
+                std::printf("%s\n", colour.c_str());
+                std::fflush(stdout);
+                last = colour;
+            }
+            return;
+        }
         const Shape shape = pictureShape(connection, window, layout);
         if (shape.empty()) {
             return; // not on screen: it is drawn anew when it comes back

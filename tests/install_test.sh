@@ -87,8 +87,18 @@ check_installed() {
     [[ -z $warnings ]] || fail "man warns: $warnings"
     [[ $(head -n 1 <<<"$page") == "VANTREL(6) Games Manual VANTREL(6)" ]] ||
         fail "page header: $(head -n 1 <<<"$page")"
-    for heading in NAME SYNOPSIS DESCRIPTION CONTROLS; do
+    for heading in NAME SYNOPSIS DESCRIPTION CONTROLS ENVIRONMENT 'EXIT STATUS'; do
         grep -qx "$heading" <<<"$page" || fail "the manual page has no $heading section"
+    done
+    # Each variable the window depends on, and each exit status, where its entry begins.
+    local section
+    section=$(sed -n '/^ENVIRONMENT$/,/^FILES$/p' <<<"$page")
+    for variable in DISPLAY WAYLAND_DISPLAY QT_SCALE_FACTOR; do
+        grep -qE "^ $variable( |$)" <<<"$section" || fail "the manual page's ENVIRONMENT does not name $variable"
+    done
+    section=$(sed -n '/^EXIT STATUS$/,$p' <<<"$page")
+    for status in 0 1 255; do
+        grep -qE "^ $status( |$)" <<<"$section" || fail "the manual page's EXIT STATUS does not give $status"
     done
     for control in 'Run forward' 'Run backward' 'Step one frame forward' 'Step one frame back' \
         'Sets the speed' 'Scrub mode on' 'ESC or double-click'; do

@@ -497,6 +497,31 @@ TEST_F(TitleBarActivationTest, TheBarChangesInThePassThatBringsTheChangeAndOnlyT
     }
 }
 
+// On X11 the window system's news that the keys went elsewhere reaches the window before Qt's
+// (Form1::nativeEvent): the bar shows it at once, and again when they come back; Qt's own news,
+// when it follows, changes nothing more. A window Qt calls active again shows it too.
+TEST_F(TitleBarActivationTest, TheWindowSystemsNewsOfTheKeysShowsAtOnce) {
+    const QPalette palette = QApplication::palette();
+    const QColor activeBar = titleColours(palette, true).bar;
+    const QColor inactiveBar = titleColours(palette, false).bar;
+
+    titleBar.keysLost();
+    EXPECT_EQ(barOnSurface(), inactiveBar) << "keys lost, Qt not told yet";
+    EXPECT_EQ(paints.count, 1);
+    titleBar.keysBack();
+    EXPECT_EQ(barOnSurface(), activeBar) << "keys back";
+    EXPECT_EQ(paints.count, 2);
+
+    titleBar.keysLost();
+    other.activateWindow();
+    ASSERT_GT(passesUntilActive(other), 0);
+    EXPECT_EQ(barOnSurface(), inactiveBar) << "keys lost, then Qt told";
+    EXPECT_EQ(paints.count, 3) << "Qt's news repainted the bar again";
+    window.activateWindow();
+    ASSERT_GT(passesUntilActive(window), 0);
+    EXPECT_EQ(barOnSurface(), activeBar) << "Qt calls the window active again";
+}
+
 // The desktop switches from a light palette to a dark one and back while the window is active: the
 // bar shows the new colours after the pass in which the news came.
 TEST_F(TitleBarActivationTest, APaletteChangeRepaintsTheBarInTheNewColours) {

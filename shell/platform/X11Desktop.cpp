@@ -1,5 +1,6 @@
 #include "X11Desktop.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -65,6 +66,23 @@ void publishMoveOnlyHints(const QWindow& window) {
                         &normalWindow);
     moveResizeAtom(connection);
     xcb_flush(connection);
+}
+
+FocusNews focusNews(const QByteArray& eventType, const void* message) {
+    if (eventType != "xcb_generic_event_t") {
+        return FocusNews::none;
+    }
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    // The high bit marks an event another client sent.
+    const std::uint8_t type = event->response_type & 0x7f;
+    if (type != XCB_FOCUS_IN && type != XCB_FOCUS_OUT) {
+        return FocusNews::none;
+    }
+    const auto* focus = static_cast<const xcb_focus_in_event_t*>(message);
+    if (focus->detail == XCB_NOTIFY_DETAIL_POINTER) {
+        return FocusNews::none;
+    }
+    return type == XCB_FOCUS_IN ? FocusNews::gained : FocusNews::lost;
 }
 
 void startSystemMove(QWindow& window, QPointF pressedAt, qreal scale) {

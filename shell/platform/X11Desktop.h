@@ -2,6 +2,7 @@
 
 #include <QPointF>
 
+class QByteArray;
 class QWindow;
 
 // What Vantrel tells the window manager: on X11 on Qt's own connection, elsewhere through Qt.
@@ -18,3 +19,10 @@ void publishMoveOnlyHints(const QWindow& window);
 // pointer however late the move is asked for; `scale` is the screen's (ScreenFrames::scaleOf).
 // Elsewhere Qt asks the compositor, which starts the move where the pointer is.
 void startSystemMove(QWindow& window, QPointF pressedAt, qreal scale);
+
+// What a window system event, as Qt hands it to QWidget::nativeEvent (`eventType` and `message`),
+// says of the window's keyboard focus: on X11 a FocusIn brings it and a FocusOut takes it away,
+// except those the X server sends only because the pointer is over the window while the focus is
+// elsewhere, which Qt ignores too. Any other event, and any on other platforms, says nothing.
+enum class FocusNews { none, gained, lost };
+FocusNews focusNews(const QByteArray& eventType, const void* message);
