@@ -8,8 +8,8 @@
 // Prints: ticks, median_us (of one tick), ticks_per_s, rss_start_kb (after the first tick) and
 // rss_end_kb, one `name=value` a line.
 #include "BenchStats.h"
-#include "Display.h"
 #include "Form1.h"
+#include "Workarounds.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: tick_bench <ticks>\n");
         return 2;
     }
-    drawOwnWindowFrame(); // as the program does
+    drawOwnWindowDecoration(); // as the program does
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     Form1 form;

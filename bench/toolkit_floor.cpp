@@ -7,8 +7,8 @@
 // Nothing else: no further frames, no icon, no animation. Its start-up time and memory, watched
 // from outside like the program's, are the floor the toolkit sets.
 //   toolkit_floor    (under an X server or a Wayland compositor)
-#include "Display.h"
 #include "EmbeddedFrames.h"
+#include "Workarounds.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -30,7 +30,7 @@ class Picture : public QWidget {
 } // namespace
 
 int main(int, char** argv) {
-    drawOwnWindowFrame(); // as the program does: the window has no frame from Qt
+    drawOwnWindowDecoration(); // as the program does: the window has no decoration from Qt
     int argc = 1;
     QApplication application(argc, argv);
     QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);

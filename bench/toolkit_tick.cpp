@@ -8,8 +8,8 @@
 // Prints: ticks, median_us (of one tick), ticks_per_s, one `name=value` a line.
 #include "BenchStats.h"
 #include "ChangeRegions.h"
-#include "Display.h"
 #include "EmbeddedFrames.h"
+#include "Workarounds.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: toolkit_tick <ticks>\n");
         return 2;
     }
-    drawOwnWindowFrame(); // as the program does: the window has no frame from Qt
+    drawOwnWindowDecoration(); // as the program does: the window has no decoration from Qt
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     Frames window;

@@ -1,58 +1,24 @@
 #include "Form1.h"
 
-#include "EmbeddedFrames.h"
 #include "EmbeddedIcon.h"
-#include "FrameArt.h"
 #include "Keyboard.h"
 #include "Mouse.h"
 #include "Picture1.h"
 #include "Tick.h"
 #include "TitleBar.h"
 #include "WindowBorder.h"
+#include "Workarounds.h"
 #include "X11Desktop.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
-#include <QImage>
-#include <QLabel>
 #include <QPainter>
 #include <QWindow>
 #include <cmath>
 #include <cstdlib>
 
 namespace {
-// The picture of frame `index` as it is built in: one bit a pixel, about 19 KB, where a pixmap of
-// the screen's depth would take 600 KB.
-QPixmap decodeFrame(int index) {
-    const auto bmp = frameBmp(index);
-    QImage image;
-    image.loadFromData(bmp.data(), static_cast<int>(bmp.size()), "BMP");
-    return QPixmap::fromImage(std::move(image), Qt::NoFormatConversion);
-}
-
-// Qt shows the built-in frames exactly at 1x, and at 2x or 3x with each pixel a square of the
-// screen's. At any other scale it would stretch each pixel to one or two of the screen's as it
-// falls, and lines of one width would come out in two. There the frames are drawn for the
-// screen's own pixels instead, from the drawing the built-in ones come from.
-bool drawnForScreen(qreal scale) {
-    return scale != std::round(scale);
-}
-
-// The picture of frame `index` drawn for a screen of that scale: one bit a pixel, about 45 KB at
-// 1.5.
-QPixmap drawFrameFor(int index, qreal scale) {
-    QImage picture = drawFrame(index, scale);
-    picture.setDevicePixelRatio(scale);
-    return QPixmap::fromImage(std::move(picture), Qt::NoFormatConversion);
-}
-
-// Frame `index` as it is shown on a screen of that scale: drawn for it, or as it is built in.
-QPixmap frameFor(int index, qreal scale) {
-    return drawnForScreen(scale) ? drawFrameFor(index, scale) : decodeFrame(index);
-}
-
 // The icon's PNG files built into the program, one pixmap for each size.
 QIcon programIcon() {
     QIcon icon;
@@ -66,47 +32,34 @@ QIcon programIcon() {
 
 // The character code of ESC, which ends the program wherever it comes.
 constexpr char16_t escape = 27;
-
-bool onWayland() {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
 } // namespace
 
-// Vantrel draws its own title bar and border on every desktop, and asks for no frame of the
+// Vantrel draws its own title bar and border on every desktop, and asks for no decoration of the
 // desktop's: window managers and compositors differ too much in what they draw from hints alone.
 // Some X11 window managers add buttons whatever the hints say, or cut the title to fit their own
-// font; on Wayland, weston and GNOME's compositor draw no frame at all, KDE's draws one with a
-// close button, sway one without. A frameless window gets none of those: on X11 the window manager
-// is told so (see X11Desktop.h), and on Wayland Qt draws no frame of its own and never uses the
-// compositor's decoration protocol (xdg-decoration), whose rule is that a window that does not ask
-// for the compositor's frame decorates itself. So every desktop shows one title bar, the same one,
-// with the whole title and no buttons.
+// font; on Wayland, weston and GNOME's compositor draw no decoration at all, KDE's draws one with
+// a close button, sway one without. A window without decoration (Qt::FramelessWindowHint) gets
+// none of those: on X11 the window manager is told so (see platform/X11Desktop.h), and on Wayland
+// Qt draws no decoration of its own and never uses the compositor's decoration protocol
+// (xdg-decoration), whose rule is that a window that does not ask for the compositor's decoration
+// decorates itself. So every desktop shows one title bar, the same one, with the whole title and no
+// buttons.
 Form1::Form1(std::function<void()> endProgram)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::CustomizeWindowHint),
       endProgram_(std::move(endProgram)), clientArea_(new QWidget(this)),
-      picture1_(new Picture1(clientArea_)), titleBar_(new TitleBar(this)) {
+      picture1_(new Picture1(clientArea_)), titleBar_(new TitleBar(this)), frames_(*picture1_) {
     setObjectName("Form1");
     setWindowTitle(title);
     // The window paints every pixel the title bar and the picture area leave to it (paintEvent).
     setAttribute(Qt::WA_OpaquePaintEvent);
     clientArea_->setObjectName("clientArea");
     clientArea_->resize(clientWidth, clientHeight);
-    fitFrameToTitleBar();
-    connect(titleBar_, &TitleBar::fontChanged, this, &Form1::fitFrameToTitleBar);
-    connect(titleBar_, &TitleBar::recoloured, this, &Form1::sendFrameNow);
-    connect(titleBar_, &TitleBar::dragged, this,
-            [this](QPointF pressedAt) { startSystemMove(*windowHandle(), pressedAt); });
-    sendsOnlyOnWake_ = onWayland();
-
-    // Hidden, inert holders at the top-left corner that carry the pictures; the frame table shares
-    // them. Each is given its picture, and its size, as the frames are loaded.
-    for (int index = 0; index < frameCount; ++index) {
-        QLabel* image = new QLabel(picture1_);
-        image->setObjectName(QStringLiteral("Image%1").arg(index + 1));
-        image->setAttribute(Qt::WA_TransparentForMouseEvents);
-        image->hide();
-        images_[index] = image;
-    }
+    sizeWindowToTitleBar();
+    connect(titleBar_, &TitleBar::fontChanged, this, &Form1::sizeWindowToTitleBar);
+    connect(titleBar_, &TitleBar::recoloured, this, &sendDrawingNow);
+    connect(titleBar_, &TitleBar::dragged, this, [this](QPointF pressedAt) {
+        startSystemMove(*windowHandle(), pressedAt, ScreenFrames::scaleOf(*this));
+    });
 
     connect(picture1_, &Picture1::characterTyped, this, &Form1::keyPressed);
     connect(picture1_, &Picture1::pointerMoved, this,
@@ -118,7 +71,7 @@ Form1::Form1(std::function<void()> endProgram)
     // The native window exists from here on, so the window manager hints can be in place before
     // it is first mapped, and its exposure can be watched.
     winId();
-    // Qt hands the base size to the window system only when it changes (fitFrameToTitleBar).
+    // Qt hands the base size to the window system only when it changes (sizeWindowToTitleBar).
     windowHandle()->setBaseSize(baseSize());
     publishMoveOnlyHints(*windowHandle());
     windowHandle()->installEventFilter(this);
@@ -126,10 +79,10 @@ Form1::Form1(std::function<void()> endProgram)
 
 Form1::~Form1() = default;
 
-// The window is the whole frame: a border line, the title bar along the top, and the client area
+// The window holds all of it: a border line, the title bar along the top, and the client area
 // under it, still 277 x 522 with the picture unscaled at its top-left corner. The bar is as tall
 // as its font needs, so a change of font moves the client area and resizes the window.
-void Form1::fitFrameToTitleBar() {
+void Form1::sizeWindowToTitleBar() {
     const int titleHeight = titleBar_->heightForWidth(clientWidth);
     constexpr int border = WindowBorder::width;
     titleBar_->setGeometry(border, border, clientWidth, titleHeight);
@@ -148,23 +101,12 @@ void Form1::defaultEnd() {
     std::_Exit(EXIT_SUCCESS);
 }
 
-void Form1::takeFrame(int index) {
-    hold(index, decodeFrame(index));
-}
-
-void Form1::hold(int index, const QPixmap& picture) {
-    QLabel* image = images_[index];
-    image->setPixmap(picture);
-    image->resize(picture.deviceIndependentSize().toSize());
-    frames.set(index, image->pixmap());
-}
-
 void Form1::showFrameZero() {
     if (shown_ >= 0) {
         return;
     }
-    takeFrame(0);
-    picture1_->showFrame(frames.lookup(0));
+    frames_.takeBuiltIn(0);
+    picture1_->showFrame(frames_, 0);
     shown_ = 0;
 }
 
@@ -174,52 +116,29 @@ void Form1::load() {
     // window manager (330 KB of pixels on X11) took longer than everything else Vantrel adds to
     // the toolkit's own start-up. Desktops show an icon given to a window already shown.
     setWindowIcon(programIcon());
-    const qreal scale = devicePixelRatioF();
-    const bool drawn = drawnForScreen(scale);
+    const qreal scale = ScreenFrames::scaleOf(*this);
     for (int index = 1; index < frameCount; ++index) {
-        hold(index, frameFor(index, scale));
+        frames_.takeFor(index, scale);
         processEvents();
     }
-    framesScale_ = scale;
-    if (drawn) {
-        // Frame 0 went on screen as it is built in, stretched by Qt: now it is drawn too.
-        hold(0, drawFrameFor(0, scale));
-        picture1_->showFrame(frames.lookup(shown_));
+    if (frames_.finishLoading(scale)) {
+        picture1_->showFrame(frames_, shown_);
     }
     // What the ticks need and frame 0 did not: where the frames differ, in the pixels they are
     // shown in, and the length of a count on this machine. Done here, after frame 0 is on screen,
     // they delay nothing the user sees.
-    learnChanges();
+    frames_.learnChanges();
     delay_ = Delay::calibrated();
 }
 
-void Form1::learnChanges() {
-    std::array<QImage, frameCount> bits;
-    for (int index = 0; index < frameCount; ++index) {
-        bits[index] = frames.lookup(index).toImage().convertToFormat(QImage::Format_Mono,
-                                                                     Qt::ThresholdDither);
-    }
-    changes_ = ChangeRegions(bits);
-}
-
 void Form1::fitFramesTo(qreal scale) {
-    if (scale == framesScale_) {
-        return;
+    if (frames_.fitTo(scale)) {
+        picture1_->showFrame(frames_, shown_);
     }
-    const bool builtInBoth = !drawnForScreen(scale) && !drawnForScreen(framesScale_);
-    framesScale_ = scale;
-    if (builtInBoth) {
-        return; // the built-in frames serve every whole scale
-    }
-    for (int index = 0; index < frameCount; ++index) {
-        hold(index, frameFor(index, scale));
-    }
-    learnChanges();
-    picture1_->showFrame(frames.lookup(shown_));
 }
 
 void Form1::runTick() {
-    fitFramesTo(devicePixelRatioF());
+    fitFramesTo(ScreenFrames::scaleOf(*this));
     showFrame(tick(state));
     delay_(state.k);
     processEvents();
@@ -233,21 +152,10 @@ void Form1::processEvents() {
 }
 
 void Form1::showFrame(int next) {
-    const QRegion& changed = changes_.between(shown_, next);
+    const QRegion& changed = frames_.changesBetween(shown_, next);
     shown_ = next;
-    picture1_->showFrame(frames.lookup(next), changed);
-    sendFrameNow();
-}
-
-// Qt's Wayland platform sends what the program drew to the compositor when the event loop wakes
-// up. The animation loop wakes it only after the pause, just before it draws the next frame, so
-// two frames would arrive together and the compositor would show every other one. Telling Qt the
-// loop is awake sends the frame at once, as Qt's X11 platform does by itself. Qt only reads what
-// the compositor sent meanwhile; the events it makes of that wait for the pass after the pause.
-void Form1::sendFrameNow() {
-    if (sendsOnlyOnWake_) {
-        emit QAbstractEventDispatcher::instance()->awake();
-    }
+    picture1_->showFrame(frames_, next, changed);
+    sendDrawingNow();
 }
 
 void Form1::animate() {
@@ -304,22 +212,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-// The window itself shows only its border and, at some scales that are not whole numbers, a row or
-// a column of the screen's pixels that Qt's rounding of the title bar's and the client area's
-// edges leaves between them and the border (at 1.25, under the picture for some heights of the
-// bar). Those show what they lie beside: the bar's colour, or the white paper of the frames, which
-// draw nothing at their edges.
 void Form1::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const qreal scale = devicePixelRatioF();
-    const QRect inside = WindowBorder::inside(size(), scale);
-    const int barBottom =
-        static_cast<int>(std::lround((titleBar_->geometry().bottom() + 1) * scale));
-    painter.setWorldTransform(painter.deviceTransform().inverted());
-    painter.fillRect(inside, Qt::white);
-    painter.fillRect(QRect(inside.topLeft(), QPoint(inside.right(), barBottom - 1)),
-                     titleBar_->shownColours().bar);
-    WindowBorder::paint(painter, *this, event->rect());
+    WindowBorder::paintWindow(painter, *this, titleBar_->geometry().bottom() + 1,
+                              titleBar_->shownColours().bar, event->rect());
 }
 
 // Qt's X11 platform (Qt 6.4 and 6.8 alike) learns that the window lost the keys as the X server

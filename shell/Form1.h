@@ -1,28 +1,26 @@
 #pragma once
 
 #include "AnimationState.h"
-#include "ChangeRegions.h"
 #include "Delay.h"
-#include "FrameTable.h"
+#include "Picture1.h"
+#include "ScreenFrames.h"
 
-#include <QPixmap>
 #include <QWidget>
-#include <array>
 #include <functional>
 
-class QLabel;
-class Picture1;
 class TitleBar;
 
-// The one window. It owns the picture area, the 24 picture holders, the frame table and the
-// animation state for the whole life of the program. When it first comes on screen it loads the
-// frames and then runs the animation loop, which never returns: every event from then on is
+// The one window. It assembles itself from its parts (the title bar, the picture area and the
+// frames for its screen, which hold the 24 picture holders and the frame table) and owns them and
+// the animation state for the whole life of the program. When it first comes on screen it loads
+// the frames and then runs the animation loop, which never returns: every event from then on is
 // handled inside the loop's once-per-tick pass of event processing.
 class Form1 : public QWidget {
     Q_OBJECT
 
   public:
-    static constexpr int clientWidth = 277;
+    // The picture area is docked across the client area's whole width.
+    static constexpr int clientWidth = Picture1::pixelWidth;
     static constexpr int clientHeight = 522;
     static inline const QString title = QStringLiteral("Vantrel  SpaceBar+-/*mouse,. ESC");
 
@@ -35,6 +33,8 @@ class Form1 : public QWidget {
     Picture1* picture1() const { return picture1_; }
     // True once the animation loop has begun: the frames are loaded and start() has run.
     bool animationStarted() const { return state.updo == 1; }
+    // The frames as this window's screen shows them.
+    const ScreenFrames& screenFrames() const { return frames_; }
     // The title bar Vantrel draws itself, on every desktop.
     TitleBar* titleBar() const { return titleBar_; }
 
@@ -51,9 +51,8 @@ class Form1 : public QWidget {
     // frames to the screen's scale, should it have changed.
     void runTick();
     // Makes the frames the ones for a screen of that scale, as load() does, when they were made
-    // for another (the window moved to another screen, or the screen's scale changed): drawn
-    // again, or the built-in ones, the regions a tick repaints with them, and the frame shown put
-    // on screen whole. The animation goes on from the same frame.
+    // for another (the window moved to another screen, or the screen's scale changed), and puts
+    // the frame shown on screen whole. The animation goes on from the same frame.
     void fitFramesTo(qreal scale);
     // Start values, then ticks forever.
     [[noreturn]] void animate();
@@ -70,9 +69,6 @@ class Form1 : public QWidget {
   private:
     static void defaultEnd();
     void beginOnce();
-    // Gives holder Image(index + 1) its built-in picture and the frame table a share of it.
-    void takeFrame(int index);
-    void hold(int index, const QPixmap& picture);
     void showFrameZero();
     // Puts frame `next` on screen in place of the one shown, drawing only what differs.
     void showFrame(int next);
@@ -80,23 +76,16 @@ class Form1 : public QWidget {
     // One pass of event processing, the loading's or a tick's.
     void processEvents();
 
-    // Where each frame differs from each other one, in the pixels of the frames held.
-    void learnChanges();
-    void fitFrameToTitleBar();
-    void sendFrameNow();
+    void sizeWindowToTitleBar();
 
     std::function<void()> endProgram_;
     // The 277 x 522 pixels the picture shows through; it clips the taller picture area.
     QWidget* clientArea_;
     Picture1* picture1_;
     TitleBar* titleBar_;
-    std::array<QLabel*, frameCount> images_{};
-    FrameTable<QPixmap> frames;
-    ChangeRegions changes_;
-    int shown_ = -1;        // the frame on screen; load() shows frame 0 before the first tick
-    qreal framesScale_ = 1; // the screen scale the frames held were made for
-    Delay delay_{1};        // calibrated when the frames are loaded
+    // The picture holders Image1 to Image24, the frame table and the change regions.
+    ScreenFrames frames_;
+    int shown_ = -1; // the frame on screen; load() shows frame 0 before the first tick
+    Delay delay_{1}; // calibrated when the frames are loaded
     bool begun_ = false;
-    // The platform sends drawing to the window system only when the event loop wakes (Wayland).
-    bool sendsOnlyOnWake_ = false;
 };

@@ -18,34 +18,25 @@ Picture1::Picture1(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void Picture1::showFrame(const QPixmap& frame) {
-    setPicture(frame);
+void Picture1::showFrame(const ScreenFrames& frames, int index) {
+    setPicture(frames, index);
     repaint();
 }
 
-void Picture1::showFrame(const QPixmap& frame, const QRegion& changed) {
-    setPicture(frame);
+void Picture1::showFrame(const ScreenFrames& frames, int index, const QRegion& changed) {
+    setPicture(frames, index);
     if (!changed.isEmpty() && qtPaints_) {
         repaint(areaShowing(changed));
     }
 }
 
 QRegion Picture1::areaShowing(const QRegion& pixels) const {
-    const qreal scale = bits_.devicePixelRatio();
-    if (scale == 1) {
-        return pixels;
-    }
-    // Where the picture's top-left pixel lies on the window's surface, in the surface's pixels:
-    // for a picture made for the surface's scale, on the whole pixel where the area's corner
-    // falls, as paintEvent puts it.
+    // From the window's surface, in its pixels, back to the area's own.
+    const qreal scale = ScreenFrames::scaleOf(*this);
     const QPointF place = mapTo(window(), QPointF(0, 0));
-    QPointF corner = place * scale;
-    if (qFuzzyCompare(scale, devicePixelRatioF())) {
-        corner = corner.toPoint();
-    }
     QRegion area;
     for (const QRect& rect : pixels) {
-        const QRectF onSurface = QRectF(rect).translated(corner);
+        const QRectF onSurface = frames_->landing(shown_, place * scale, rect);
         area += QRectF(onSurface.topLeft() / scale, onSurface.size() / scale)
                     .translated(-place)
                     .toAlignedRect();
@@ -53,8 +44,11 @@ QRegion Picture1::areaShowing(const QRegion& pixels) const {
     return area;
 }
 
-void Picture1::setPicture(const QPixmap& frame) {
-    picture_ = frame;
+void Picture1::setPicture(const ScreenFrames& frames, int index) {
+    frames_ = &frames;
+    shown_ = index;
+    picture_ = frames.picture(index);
+    const QPixmap& frame = picture_;
     // The frames are pictures of one bit a pixel, and Qt keeps a pixmap of such a picture as it
     // is and hands its image out shared, so this copies nothing.
     bits_ = frame.toImage();
@@ -96,46 +90,31 @@ void Picture1::paintEvent(QPaintEvent* event) {
     // pixel: a tick's band took it ten times as long as drawing the same band from 32-bit pixels.
     // So the area makes the 32-bit pixels of what it paints itself, a strip of rows at a time, in
     // a buffer of its own, and hands the painter those.
-    const QTransform toSurface = painter.deviceTransform();
-    const qreal scale = bits_.devicePixelRatio();
     if (bits_.isNull()) {
         painter.fillRect(event->rect(), Qt::white);
-    } else if (toSurface.type() <= QTransform::TxScale && qFuzzyCompare(toSurface.m11(), scale) &&
-               qFuzzyCompare(toSurface.m22(), scale)) {
-        // A picture made for the surface's scale (the frames are, at 1x and when drawn for the
-        // screen): each of its pixels is one of the surface's, from the whole pixel where the
-        // area's corner falls, with nothing scaled. The painter's clip is the event's region on
-        // the surface, rounded as Qt rounds it, and so are the pixels painted.
-        const QPoint corner = toSurface.map(QPointF(0, 0)).toPoint();
-        const QRegion pixels = toSurface.map(event->region()).translated(-corner) & bits_.rect();
-        painter.setWorldTransform(QTransform::fromTranslate(corner.x(), corner.y()) *
-                                  toSurface.inverted());
-        for (const QRect& part : pixels) {
-            paintPixels(painter, part, 1);
-        }
     } else {
-        // Any other picture Qt stretches to the surface: a frame built in, shown on a screen
-        // whose scale is not a whole number until the frames are drawn for it, or on one of 2x or
-        // 3x, where each of its pixels becomes a square of the screen's.
-        for (const QRect& area : event->region()) {
-            paintPixels(painter,
-                        QRectF(QPointF(area.topLeft()) * scale, QSizeF(area.size()) * scale)
-                                .toAlignedRect() &
-                            bits_.rect(),
-                        scale);
+        // Painted in the surface's own pixels, where the frames say each of theirs lands: the
+        // painter's clip is the event's region on the surface, rounded as Qt rounds it, and so are
+        // the pixels painted.
+        const QTransform toSurface = painter.deviceTransform();
+        const QPointF corner = toSurface.map(QPointF(0, 0));
+        painter.setWorldTransform(toSurface.inverted());
+        for (const QRect& part :
+             frames_->pixelsLandingOn(shown_, corner, toSurface.map(event->region()))) {
+            paintPixels(painter, part, corner);
         }
     }
     // At some scales the area's edge covers a pixel of the window's border on the screen.
     WindowBorder::paint(painter, *this, event->rect());
 }
 
-void Picture1::paintPixels(QPainter& painter, const QRect& part, qreal scale) {
+void Picture1::paintPixels(QPainter& painter, const QRect& part, QPointF corner) {
     for (int top = part.top(); top <= part.bottom(); top += stripRows) {
         const QRect strip(part.left(), top, part.width(),
                           std::min(stripRows, part.bottom() + 1 - top));
         expandIntoStrip(strip);
-        painter.drawImage(QRectF(QPointF(strip.topLeft()) / scale, QSizeF(strip.size()) / scale),
-                          strip_, QRectF(QPointF(0, 0), QSizeF(strip.size())));
+        painter.drawImage(frames_->landing(shown_, corner, strip), strip_,
+                          QRectF(QPointF(0, 0), QSizeF(strip.size())));
     }
 }
 

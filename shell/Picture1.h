@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScreenFrames.h"
+
 #include <QImage>
 #include <QPixmap>
 #include <QPointF>
@@ -15,7 +17,7 @@ class Picture1 : public QWidget {
     Q_OBJECT
 
   public:
-    // As wide as the window's client area, and taller: the window shows its upper 522 rows.
+    // 4155 x 11520 twips: the window's client area is as wide, and shows the upper 522 rows.
     static constexpr int pixelWidth = 277;
     static constexpr int pixelHeight = 768;
     // The area's own user scale, in which pointer positions are reported: x runs from 0 at the
@@ -29,11 +31,12 @@ class Picture1 : public QWidget {
 
     explicit Picture1(QWidget* parent);
 
-    // Makes `frame` the picture and puts it on screen now, not at the next event pass.
-    void showFrame(const QPixmap& frame);
+    // Makes frame `index` of `frames` the picture and puts it on screen now, not at the next event
+    // pass. `frames` says where its pixels land on the screen, and must outlive the area.
+    void showFrame(const ScreenFrames& frames, int index);
     // The same, putting on screen only `changed`, in the frame's own pixels: it must hold every
-    // pixel where `frame` differs from the picture shown so far. Nothing outside it is painted.
-    void showFrame(const QPixmap& frame, const QRegion& changed);
+    // pixel where the frame differs from the picture shown so far. Nothing outside it is painted.
+    void showFrame(const ScreenFrames& frames, int index, const QRegion& changed);
     const QPixmap& picture() const { return picture_; }
 
     // A position in pixels of this area, in its user scale (single precision).
@@ -54,16 +57,17 @@ class Picture1 : public QWidget {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
-    void setPicture(const QPixmap& frame);
-    // The part of the area, in its own coordinates, that shows `pixels` of the picture: the
-    // picture's pixels are the screen's when it is drawn for the screen's scale.
+    void setPicture(const ScreenFrames& frames, int index);
+    // The part of the area, in its own coordinates, that shows `pixels` of the picture.
     QRegion areaShowing(const QRegion& pixels) const;
-    // The picture's pixels `part`, a strip of rows at a time, at `part` / `scale` in the painter's
-    // coordinates.
-    void paintPixels(QPainter& painter, const QRect& part, qreal scale);
+    // The picture's pixels `part`, a strip of rows at a time, where they land on the painter's
+    // surface (in its pixels) with the area's corner at `corner` there.
+    void paintPixels(QPainter& painter, const QRect& part, QPointF corner);
     // `part` of the picture, at most stripRows high, as 32-bit pixels at the top-left of strip_.
     void expandIntoStrip(const QRect& part);
 
+    const ScreenFrames* frames_ = nullptr;
+    int shown_ = 0; // the index in frames_ of the frame shown
     QPixmap picture_;
     QImage bits_; // picture_'s pixels, shared with it rather than copied
     // pixelsOfByte_[byte]: the eight 32-bit pixels of a byte of a one-bit picture, in its colours.

@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QWindow>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 // Room between the title and the bar's edges, in pixels.
@@ -20,92 +19,6 @@ constexpr int verticalPadding = 4;
 constexpr qreal smallestPointSize = 5;
 constexpr int smallestPixelSize = 7;
 
-// Two bars whose colours are nowhere this far apart, in any of red, green and blue, look the same.
-constexpr int distinctChannels = 20;
-// The least contrast at which the title reads well: what the Web Content Accessibility Guidelines
-// ask of ordinary text.
-constexpr double readableContrast = 4.5;
-
-// A colour's relative luminance, as those guidelines define it: 0 for black, 1 for white.
-double luminance(const QColor& colour) {
-    const auto linear = [](float channel) {
-        return channel <= 0.04045f ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
-           0.0722 * linear(colour.blueF());
-}
-
-double contrast(const QColor& one, const QColor& other) {
-    const double first = luminance(one), second = luminance(other);
-    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
-}
-
-bool lookAlike(const QColor& one, const QColor& other) {
-    return std::abs(one.red() - other.red()) < distinctChannels &&
-           std::abs(one.green() - other.green()) < distinctChannels &&
-           std::abs(one.blue() - other.blue()) < distinctChannels;
-}
-
-// `from` moved a `share` (0 to 1) of the way to `to`.
-QColor mix(const QColor& from, const QColor& to, double share) {
-    const auto channel = [share](int a, int b) {
-        return static_cast<int>(std::lround(a + (b - a) * share));
-    };
-    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
-                  channel(from.blue(), to.blue()));
-}
-
-// The colours made readable: the bar moved away from the text, darker under a lighter text and
-// lighter under a darker one, in steps of 2 % of its lightness, until the text reads. Where no bar
-// of that colour does (a text of middle grey), the text becomes black or white instead, whichever
-// reads better on the bar; one of them always does.
-TitleBar::Colours readable(TitleBar::Colours colours) {
-    const bool darken = luminance(colours.text) > luminance(colours.bar);
-    QColor bar = colours.bar;
-    for (;;) {
-        if (contrast(bar, colours.text) >= readableContrast) {
-            return {QColor(bar.rgb()), colours.text}; // whole channels, as the screen shows them
-        }
-        float hue = 0, saturation = 0, lightness = 0;
-        bar.getHslF(&hue, &saturation, &lightness);
-        if (lightness <= 0 || lightness >= 1) {
-            break;
-        }
-        lightness = std::clamp(lightness + (darken ? -0.02f : 0.02f), 0.0f, 1.0f);
-        bar.setHslF(hue, saturation, lightness);
-    }
-    const QColor black(Qt::black), white(Qt::white);
-    return {colours.bar,
-            contrast(colours.bar, black) >= contrast(colours.bar, white) ? black : white};
-}
-
-// The inactive bar where the palette's would look like the active one, as window managers' own
-// themes draw it: grey, half way from the active bar's grey to the window's background, and
-// never within a look of the active bar. Its text is the window's text colour (or black or white,
-// where that does not read on it), dimmed towards the bar as far as it still reads.
-TitleBar::Colours muted(const QPalette& palette, const QColor& activeBar) {
-    const int activeGrey = qGray(activeBar.rgb());
-    QColor bar = mix(QColor(activeGrey, activeGrey, activeGrey),
-                     palette.color(QPalette::Inactive, QPalette::Window), 0.5);
-    if (lookAlike(bar, activeBar)) {
-        // A grey active bar on a background of its own grey: a lighter or a darker grey then.
-        const int grey = activeGrey < 128 ? activeGrey + 2 * distinctChannels
-                                          : activeGrey - 2 * distinctChannels;
-        bar = QColor(grey, grey, grey);
-    }
-    QColor text = palette.color(QPalette::Inactive, QPalette::WindowText);
-    if (contrast(bar, text) < readableContrast) {
-        const QColor black(Qt::black), white(Qt::white);
-        text = contrast(bar, black) >= contrast(bar, white) ? black : white;
-    }
-    for (int percent = 50; percent > 0; percent -= 5) {
-        const QColor dimmed = mix(text, bar, percent / 100.0);
-        if (contrast(bar, dimmed) >= readableContrast) {
-            return {bar, dimmed};
-        }
-    }
-    return {bar, text};
-}
 } // namespace
 
 TitleBar::TitleBar(QWidget* parent) : QWidget(parent) {
@@ -115,23 +28,7 @@ TitleBar::TitleBar(QWidget* parent) : QWidget(parent) {
     setContextMenuPolicy(Qt::NoContextMenu);
     // The bar paints every one of its pixels.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    shown_ = colours(palette(), windowHasKeys());
-}
-
-TitleBar::Colours TitleBar::colours(const QPalette& palette, bool active) {
-    const Colours activeColours =
-        readable({palette.color(QPalette::Active, QPalette::Highlight),
-                  palette.color(QPalette::Active, QPalette::HighlightedText)});
-    if (active) {
-        return activeColours;
-    }
-    const Colours inactiveColours =
-        readable({palette.color(QPalette::Inactive, QPalette::Highlight),
-                  palette.color(QPalette::Inactive, QPalette::HighlightedText)});
-    if (!lookAlike(inactiveColours.bar, activeColours.bar)) {
-        return inactiveColours;
-    }
-    return muted(palette, activeColours.bar);
+    shown_ = titleColours(palette(), windowHasKeys());
 }
 
 QString TitleBar::title() const {
@@ -189,10 +86,10 @@ void TitleBar::changeEvent(QEvent* event) {
 // The animation reads its events once a tick, and a repaint asked for with update() would wait for
 // the next tick's pass, half a second at start-up pace: the bar repaints at once instead, in the
 // pass that brings the change, and only when its colours change, never on a tick of its own. At
-// some scales the window shows a pixel of the bar's colour beside it (see Form1::paintEvent),
-// which follows in the next pass.
+// some scales the window shows a pixel of the bar's colour beside it (see
+// WindowBorder::paintWindow), which follows in the next pass.
 void TitleBar::followWindow() {
-    const Colours now = colours(palette(), windowHasKeys());
+    const TitleColours now = titleColours(palette(), windowHasKeys());
     if (now == shown_) {
         return;
     }
@@ -257,42 +154,13 @@ void TitleBar::endEventPass() {
     }
 }
 
-// The window manager or the compositor takes the release that ends a move it carries out, and Qt
-// may never learn that the button came up: on X11, where Vantrel asks for the move itself, its
-// widgets go on taking the pointer for the bar's, and the pointer's motions, made with no button
-// held, reach nothing until the next press; on Wayland with Qt 6.4 the motions even come with the
-// button held, and are dropped as a drag that began outside the program. So once the move is asked
-// for, the bar ends its press itself, with a release for the window, and from then on until the
-// next press hands the window each motion made with a button held again as what it is, a motion
-// with no button held. The picture takes its speed or its steps from them.
+// The window system now carries out the move; the press it ended is ended for Qt too
+// (SystemMoveRelease).
 void TitleBar::handOver(QPointF pressedAt) {
     QWindow* handle = window()->windowHandle();
-    if (handle == nullptr) {
-        return;
+    if (handle != nullptr) {
+        moveRelease_.endPress(*handle, pressedAt);
     }
-    const QPointF at = handle->mapFromGlobal(pressedAt);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, at, pressedAt, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(handle, &release);
-    handle->installEventFilter(this);
-}
-
-bool TitleBar::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress) {
-        watched->removeEventFilter(this); // a new press: Qt knows the buttons again
-        return false;
-    }
-    if (event->type() != QEvent::MouseMove) {
-        return false;
-    }
-    const auto* motion = static_cast<QMouseEvent*>(event);
-    if (motion->buttons() == Qt::NoButton) {
-        return false;
-    }
-    QMouseEvent unheld(QEvent::MouseMove, motion->position(), motion->scenePosition(),
-                       motion->globalPosition(), Qt::NoButton, Qt::NoButton, motion->modifiers());
-    QCoreApplication::sendEvent(watched, &unheld);
-    return true;
 }
 
 // A double-click on the bar does nothing, and is no click on the picture.

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QColor>
+#include "TitleColours.h"
+#include "Workarounds.h"
+
 #include <QFont>
 #include <QPointF>
 #include <QWidget>
 #include <optional>
-
-class QPalette;
 
 // The title bar Vantrel draws itself on every desktop (see Form1): the window's whole title in the
 // palette's title colours, and nothing else. Like the title bar a window manager draws, it shows
@@ -16,24 +16,10 @@ class TitleBar : public QWidget {
     Q_OBJECT
 
   public:
-    struct Colours {
-        QColor bar;
-        QColor text;
-        bool operator==(const Colours&) const = default;
-    };
-
     explicit TitleBar(QWidget* parent);
 
-    // The bar's colours in a window with `palette`, active or not: the palette's highlight
-    // colours for an active window and for an inactive one. Where the two bars would look alike
-    // (no channel 20 or more apart), as in Qt's own palette and in many desktop themes, the
-    // inactive bar is a muted one made from the palette instead: grey, between the active bar's
-    // grey and the window's background, with the window's text colour dimmed towards it. The
-    // title reads at a contrast of 4.5:1 or more on either (a bar too close to its text is made
-    // darker or lighter until it does).
-    static Colours colours(const QPalette& palette, bool active);
-    // The colours the bar shows now.
-    const Colours& shownColours() const { return shown_; }
+    // The colours the bar shows now (titleColours).
+    const TitleColours& shownColours() const { return shown_; }
 
     // The widget's font in bold, made smaller where needed so that the whole title fits a bar of
     // `barWidth` pixels: a title bar that cut the title would hide some of the controls it lists.
@@ -69,8 +55,6 @@ class TitleBar : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    // After a move is asked for, until the next press: the window's motions, with no button held.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QString title() const;
@@ -83,7 +67,8 @@ class TitleBar : public QWidget {
 
     // Where the left button went down on the bar in this event pass, until it comes up again.
     std::optional<QPointF> pressedAt_;
-    Colours shown_;
+    SystemMoveRelease moveRelease_;
+    TitleColours shown_;
     // The window system has said the keys went elsewhere, and Qt may not know it yet.
     bool keysLost_ = false;
 };

@@ -1,5 +1,7 @@
 #include "WindowBorder.h"
 
+#include "ScreenFrames.h"
+
 #include <QPainter>
 #include <QWidget>
 #include <cmath>
@@ -27,7 +29,7 @@ QRegion WindowBorder::pixels(QSize size, qreal scale) {
 
 void WindowBorder::paint(QPainter& painter, const QWidget& widget, const QRect& area) {
     const QWidget& window = *widget.window();
-    const qreal scale = widget.devicePixelRatioF();
+    const qreal scale = ScreenFrames::scaleOf(widget);
     painter.save();
     painter.resetTransform();
     // From the widget's pixels to the surface's, which need not be the window's own surface (a
@@ -45,4 +47,16 @@ void WindowBorder::paint(QPainter& painter, const QWidget& widget, const QRect& 
         }
     }
     painter.restore();
+}
+
+void WindowBorder::paintWindow(QPainter& painter, const QWidget& window, int barBottom,
+                               const QColor& barColour, const QRect& area) {
+    const qreal scale = ScreenFrames::scaleOf(window);
+    const QRect within = inside(window.size(), scale);
+    const int barBottomPixel = static_cast<int>(std::lround(barBottom * scale));
+    painter.setWorldTransform(painter.deviceTransform().inverted());
+    painter.fillRect(within, Qt::white);
+    painter.fillRect(QRect(within.topLeft(), QPoint(within.right(), barBottomPixel - 1)),
+                     barColour);
+    paint(painter, window, area);
 }

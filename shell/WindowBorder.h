@@ -4,6 +4,7 @@
 #include <QRegion>
 #include <QSize>
 
+class QColor;
 class QPainter;
 class QWidget;
 
@@ -27,4 +28,13 @@ class WindowBorder {
     // `painter`, which paints on `widget`, in the window palette's border colour. Painting that
     // stays inside the border leaves it alone and costs next to nothing.
     static void paint(QPainter& painter, const QWidget& widget, const QRect& area);
+
+    // Paints `area` of `window` itself, with `painter`, which paints on it: the border, and at some
+    // scales that are not whole numbers a row or a column of the screen's pixels that Qt's rounding
+    // of the title bar's and the client area's edges leaves between them and the border (at 1.25,
+    // under the picture for some heights of the bar). Those show what they lie beside: `barColour`
+    // above `barBottom` (the bar's lower edge, in the window's pixels), or below it the white paper
+    // of the frames, which draw nothing at their edges.
+    static void paintWindow(QPainter& painter, const QWidget& window, int barBottom,
+                            const QColor& barColour, const QRect& area);
 };

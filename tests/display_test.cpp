@@ -1,4 +1,5 @@
 #include "Display.h"
+#include "Workarounds.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ TEST(DrawOwnWindowFrameTest, TellsQtUnlessTheUserHasSaid) {
         if (test.userSetting) {
             setenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", test.userSetting, 1);
         }
-        drawOwnWindowFrame();
+        drawOwnWindowDecoration();
         const char* value = std::getenv("QT_WAYLAND_DISABLE_WINDOWDECORATION");
         ASSERT_NE(value, nullptr);
         EXPECT_STREQ(value, test.expected);

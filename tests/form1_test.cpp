@@ -163,7 +163,7 @@ TEST_F(Form1Test, ThePictureAreaPaintsTheFrameOnAnySurface) {
     for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied,
                                         QImage::Format_RGB16, QImage::Format_Grayscale8}) {
         for (const int index : {0, 1, 12, 23}) {
-            picture.showFrame(image(index + 1));
+            picture.showFrame(form.screenFrames(), index);
             QImage surface(picture.size(), format);
             surface.fill(Qt::red);
             picture.render(&surface);
@@ -181,10 +181,11 @@ TEST_F(Form1Test, RepaintingOnlyTheChangedPixelsLeavesTheNewFrameOnScreen) {
     area.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
     int shown = 0;
-    area.showFrame(image(1));
+    area.showFrame(form.screenFrames(), 0);
     for (const int next : {1, 2, 4, 3, 23, 0, 22, 12, 13, 0}) {
-        area.showFrame(image(next + 1), ChangeRegions::differences(image(shown + 1).toImage(),
-                                                                   image(next + 1).toImage()));
+        area.showFrame(
+            form.screenFrames(), next,
+            ChangeRegions::differences(image(shown + 1).toImage(), image(next + 1).toImage()));
         shown = next;
         const QImage surface = area.screen()->grabWindow(area.winId()).toImage();
         ASSERT_TRUE(showsFrame(surface, builtInFrame(next))) << "frame " << next;
@@ -215,8 +216,8 @@ TEST_F(Form1Test, RepaintingAPartOfAnyShapeChangesExactlyThatPart) {
     const QImage before = builtInFrame(0);
     const QImage after = builtInFrame(12);
     for (const Case& c : cases) {
-        area.showFrame(image(1));
-        area.showFrame(image(13), c.part);
+        area.showFrame(form.screenFrames(), 0);
+        area.showFrame(form.screenFrames(), 12, c.part);
         const QImage surface = area.screen()->grabWindow(area.winId()).toImage();
         QImage expected = before.copy();
         for (const QRect& rect : c.part) {

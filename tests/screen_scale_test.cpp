@@ -127,7 +127,7 @@ TEST_F(ScreenScale, LoadDrawsTheFramesForTheScreenOnlyWhereItsScaleIsNoWholeNumb
 
 TEST_F(ScreenScale, EachFrameIsOnScreenExactlyAndBlackAndWhiteOnly) {
     for (const int index : {0, 1, 12, 23}) {
-        area.showFrame(image(index));
+        area.showFrame(form.screenFrames(), index);
         const OnScreen screen(area);
         EXPECT_TRUE(screen.shows(expectedFrame(index))) << "frame " << index;
         for (int y = 0; y < screen.size().height(); ++y) {
@@ -155,7 +155,7 @@ TEST_F(ScreenScale, TheGuideBarsSidesAreRoundScalePixelsWide) {
         {"right bar, inner side", true, 187, 485}, {"right bar, outer side", true, 214, 485},
         {"left bar, top", false, 173, 72},         {"left bar, bottom", false, 487, 72},
     };
-    area.showFrame(image(5));
+    area.showFrame(form.screenFrames(), 5);
     const OnScreen screen(area);
     const double scale = screenScale();
     for (const Side& side : sides) {
@@ -181,12 +181,12 @@ TEST_F(ScreenScale, TheGuideBarsSidesAreRoundScalePixelsWide) {
 // out in the screen's pixels: whichever way the animation moves, exactly the new frame is left.
 TEST_F(ScreenScale, RepaintingOnlyTheChangedPixelsLeavesTheNewFrameOnScreen) {
     int shown = 0;
-    area.showFrame(image(0));
+    area.showFrame(form.screenFrames(), 0);
     for (const int next : {1, 2, 4, 3, 23, 0, 22, 12, 13, 0, 7}) {
         const QRegion changed =
             ChangeRegions::differences(image(shown).toImage().convertToFormat(QImage::Format_Mono),
                                        image(next).toImage().convertToFormat(QImage::Format_Mono));
-        area.showFrame(image(next), changed);
+        area.showFrame(form.screenFrames(), next, changed);
         shown = next;
         ASSERT_TRUE(OnScreen(area).shows(expectedFrame(next))) << "frame " << next;
     }

@@ -42,10 +42,10 @@ void publishMoveOnlyHints(const QWindow& window) {
     if (connection == nullptr) {
         return;
     }
-    // Qt publishes no functions for a frameless window, which leaves window managers free to offer
-    // closing, minimizing and maximizing from their menus and keys; naming the move alone takes
-    // away what the window manager lets hints take away (all of it in metacity, less in openbox
-    // and xfwm4, which keep closing).
+    // Qt publishes no functions for a window without decoration, which leaves window managers free
+    // to offer closing, minimizing and maximizing from their menus and keys; naming the move alone
+    // takes away what the window manager lets hints take away (all of it in metacity, less in
+    // openbox and xfwm4, which keep closing).
     const xcb_atom_t motifHints = internAtom(connection, "_MOTIF_WM_HINTS");
     constexpr std::uint32_t hasFunctions = 1, hasDecorations = 2;
     constexpr std::uint32_t functionMove = 4;
@@ -56,9 +56,10 @@ void publishMoveOnlyHints(const QWindow& window) {
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, windowId, motifHints, motifHints, 32,
                         hints.size(), hints.data());
 
-    // Qt also marks a frameless window with KDE's window type "override", which asks for no
-    // frame and no functions at all. openbox takes it so: it then offers no move, and ignores
-    // the move that a drag on the title bar asks for. A plain normal window keeps the hints above.
+    // Qt also marks a window without decoration with KDE's window type "override", which asks
+    // for no decoration and no functions at all. openbox takes it so: it then offers no move, and
+    // ignores the move that a drag on the title bar asks for. A plain normal window keeps the hints
+    // above.
     const xcb_atom_t normalWindow = internAtom(connection, "_NET_WM_WINDOW_TYPE_NORMAL");
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, windowId,
                         internAtom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
@@ -84,7 +85,7 @@ FocusNews focusNews(const QByteArray& eventType, const void* message) {
     return type == XCB_FOCUS_IN ? FocusNews::gained : FocusNews::lost;
 }
 
-void startSystemMove(QWindow& window, QPointF pressedAt) {
+void startSystemMove(QWindow& window, QPointF pressedAt, qreal scale) {
     xcb_connection_t* connection = qtConnection();
     if (connection == nullptr) {
         window.startSystemMove();
@@ -95,8 +96,7 @@ void startSystemMove(QWindow& window, QPointF pressedAt) {
     // The message carries the press in the screen's own pixels; Qt scales its coordinates from
     // each screen's top-left corner, which it keeps.
     const QPointF corner = window.screen()->geometry().topLeft();
-    const QPoint pressOnRoot =
-        (corner + (pressedAt - corner) * window.devicePixelRatio()).toPoint();
+    const QPoint pressOnRoot = (corner + (pressedAt - corner) * scale).toPoint();
     constexpr std::uint32_t move = 8, leftButton = 1, fromApplication = 1;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -36,12 +35,3 @@ class WatchedStart {
     // first.
     void started();
 };
-
-// Tells Qt's Wayland platform, before the application object is made, that it never has to draw a
-// frame around the window: Vantrel draws its own title bar and border. Not told, Qt 6.4 sets up
-// OpenGL to learn whether it could draw one, and so loads Mesa's software renderer, some 55 MB
-// (Qt 6.8 no longer does). A user's own QT_WAYLAND_DISABLE_WINDOWDECORATION stands.
-inline void drawOwnWindowFrame() {
-    const int keepUsers = 0;
-    setenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1", keepUsers);
-}
