@@ -71,8 +71,7 @@ Form1::Form1(std::function<void()> endProgram)
     // The native window exists from here on, so the window manager hints can be in place before
     // it is first mapped, and its exposure can be watched.
     winId();
-    // Qt hands the base size to the window system only when it changes (sizeWindowToTitleBar).
-    windowHandle()->setBaseSize(baseSize());
+    keepFixedSizeInSteps(*this);
     publishMoveOnlyHints(*windowHandle());
     windowHandle()->installEventFilter(this);
 }
@@ -88,13 +87,7 @@ void Form1::sizeWindowToTitleBar() {
     titleBar_->setGeometry(border, border, clientWidth, titleHeight);
     clientArea_->move(border, border + titleHeight);
     setFixedSize(clientWidth + 2 * border, titleHeight + clientHeight + 2 * border);
-    // Qt's X11 platform, at a scale that is not a whole number, tells the window manager that the
-    // window grows in steps of round(scale) screen pixels from a base size of -round(scale),
-    // whatever its fixed size. Debian 12's metacity made the 419 x 819 pixels Qt asked for at 1.5
-    // into 420 x 820 (Debian 13's kept them), and Vantrel's border, drawn for the size Qt then
-    // believed, showed one pixel wide at the bottom. A base size of the window's own size, which Qt
-    // rounds as it rounds the size, makes that size one the steps allow.
-    setBaseSize(size());
+    keepFixedSizeInSteps(*this);
 }
 
 void Form1::defaultEnd() {

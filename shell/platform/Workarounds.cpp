@@ -4,10 +4,18 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QWidget>
 #include <QWindow>
 
 void keepEveryPointerMotion() {
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+}
+
+void keepFixedSizeInSteps(QWidget& window) {
+    window.setBaseSize(window.size());
+    if (QWindow* native = window.windowHandle()) {
+        native->setBaseSize(window.baseSize());
+    }
 }
 
 void sendDrawingNow() {

@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <cstdlib>
 
+class QWidget;
 class QWindow;
 
 // What Vantrel does only because a Qt release, a window system or a window manager behaves as it
@@ -32,6 +33,18 @@ inline void drawOwnWindowDecoration() {
 // Needed for: Qt's X11 platform, every release so far, which turns merging on as the application
 // object is made; its Wayland platform does not merge. Shown by: real_scrub.
 void keepEveryPointerMotion();
+
+// Makes the window's fixed size one that the window manager's steps allow, each time the size is
+// set and once the native window exists (Qt hands the base size to the window system only when it
+// changes). Qt's X11 platform, at a scale that is not a whole number, tells the window manager
+// that the window grows in steps of round(scale) screen pixels from a base size of -round(scale),
+// whatever its fixed size: Debian 12's metacity made the 419 x 819 pixels Qt asked for at 1.5 into
+// 420 x 820, and Vantrel's border, drawn for the size Qt then believed, showed one pixel wide at
+// the bottom. A base size of the window's own size, which Qt rounds as it rounds the size, is one
+// the steps allow.
+// Needed for: Qt's X11 platform, Qt 6.4 and 6.8 alike, under a window manager that keeps to the
+// steps (Debian 12's metacity; Debian 13's does not). Shown by: real_scale_metacity at 1.5.
+void keepFixedSizeInSteps(QWidget& window);
 
 // Sends what the program drew to the window system now, as the animation's loop draws outside any
 // pass of event processing. Qt's Wayland platform sends drawing to the compositor only when the
