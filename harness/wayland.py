@@ -362,6 +362,8 @@ LOG_LINE = re.compile(r"^\[\s*\d+\.\d+\]")
 INPUT_EVENT = re.compile(r"^wl_(pointer|keyboard)@\d+\.(\w+)\(")
 POINTER_PLACE = re.compile(
     r"^wl_pointer@\d+\.(?:enter\(\d+, wl_surface@\d+|motion\(\d+), (-?[\d.]+), (-?[\d.]+)\)")
+FRAME_REQUEST = re.compile(r"^-> wl_surface@\d+\.frame\(new id wl_callback@(\d+)\)")
+CALLBACK_DONE = re.compile(r"^wl_callback@(\d+)\.done\(")
 
 
 class WaylandVantrel(Vantrel):
@@ -376,6 +378,8 @@ class WaylandVantrel(Vantrel):
         self.words = []  # what the program wrote that is no message: Qt's warnings
         self.pointer_events = {}
         self.pointer_place = None
+        self._frame_requests = {}  # callback id: the message that asked for it
+        self.frames_answered = []  # the message that asked for each frame callback answered
         self.follower = Follower(desktop.frame_changes(program)) if debug else None
         prefix = ()
         command = list(command or [program])
@@ -404,6 +408,10 @@ class WaylandVantrel(Vantrel):
             self.pointer_events[kind] = self.pointer_events.get(kind, 0) + 1
             if place := POINTER_PLACE.match(text):
                 self.pointer_place = (int(float(place[1])), int(float(place[2])))
+        elif request := FRAME_REQUEST.match(text):
+            self._frame_requests[request[1]] = len(self.messages) - 1
+        elif (done := CALLBACK_DONE.match(text)) and done[1] in self._frame_requests:
+            self.frames_answered.append(self._frame_requests.pop(done[1]))
         if self.follower:
             self.follower.take(text)
 
@@ -429,6 +437,19 @@ class WaylandVantrel(Vantrel):
             if not self.running():
                 fail(f"the program ended; it said: {self.said()}")
             fail(f"the program read {self.events(kind)} pointer events '{kind}', expected {count}")
+
+    def wait_for_compositor_updates(self, count, seconds=30):
+        """Waits until the compositor has answered `count` of the frame callbacks that the program
+        asks for from now on, each one once the compositor has updated its screen after the
+        commit that asked. The program asks for its next one only once the last is answered, so
+        the second answer follows an update that began after this wait did."""
+        mark = len(self.messages)
+
+        def answered():
+            return sum(asked >= mark for asked in self.frames_answered)
+        if not self.wait(lambda: answered() >= count, seconds):
+            fail(f"the compositor answered {answered()} of the program's frame callbacks, "
+                 f"expected {count}; it said: {self.said()}")
 
     def loaded_libraries(self):
         """The libraries the running program has loaded, by file name."""

@@ -200,9 +200,13 @@ def story(name):
         enters = vantrel.events("keyboard enter")
         pointer.release()
         if name == "mutter":
-            # The move has ended once the window has the keys back; then the moved window finds
-            # the pointer again.
+            # The move has ended once the window has the keys back. mutter tells the program
+            # where the pointer is in the window from where the window was at its last update
+            # of the screen: motions that come between the release and the next update are
+            # told from there, which may be a step or three of the drag back. So the pointer
+            # moves on once mutter has updated the screen since the window has the keys.
             vantrel.wait_for_events("keyboard enter", enters + 1)
+            vantrel.wait_for_compositor_updates(2)
             move_to(at["x"] + 20, at["y"] + 100)
         # mutter tells the program where the pointer is to a fraction of a pixel: a pixel either
         # way.
