@@ -8,6 +8,7 @@ is seen at any speed.
 import re
 
 from harness import fail, main
+from harness.releases import MUTTER_NEW_WINDOW_POINTS
 from harness.session import CLOCK_TICKS
 from harness.wayland import Mutter, Sway
 
@@ -91,12 +92,11 @@ def story(name):
             vantrel.wait_for_events("button", buttons + 2)
 
         if name == "mutter":
-            # mutter puts a new window near the screen's top-left corner (mutter 43, Debian 12) or
-            # in its middle (mutter 48, Debian 13): the pointer looks for it at both. The first
-            # long moves of its new pointer can land a few pixels short, so the window is where
-            # two moves in a row place it.
+            # Where mutter puts a new window depends on its release: the pointer looks for it at
+            # each place. The first long moves of its new pointer can land a few pixels short, so
+            # the window is where two moves in a row place it.
             probe = None
-            for place in ((250, 250), (400, 350)):
+            for place in MUTTER_NEW_WINDOW_POINTS:
                 motions = vantrel.events("motion")
                 point_at(*place)
                 point_at(place[0] + 1, place[1] + 1)
@@ -104,7 +104,7 @@ def story(name):
                     probe = place
                     break
             if probe is None:
-                fail("the pointer finds no window of the program's at 250,250 or 400,350")
+                fail(f"the pointer finds no window of the program's at {MUTTER_NEW_WINDOW_POINTS}")
             for shift in (10, 20, 30, 40, 50):
                 found = window_at()
                 move_to(probe[0] + shift, probe[1] + shift)

@@ -21,21 +21,11 @@ import os
 
 from harness import Sway, fail, main
 from harness.picture import expect_crisp_picture
+from harness.releases import QT_WORDS_ON_SCALE_CHANGE
 
 MODE_FOR = {1: "1600x1400", 1.5: "1500x1350", 2: "1600x1400", 1.25: "1600x1400", 1.75: "1400x1400"}
 # 20 logical pixels is a whole number of the screen's at every scale here.
 PLACE = 20
-# What the program may write that is not a Wayland message. Each wtype brings a virtual keyboard of
-# its own, whose keymap Qt 6.8 may find none of its formats: that one is the test's doing. And Qt
-# 6.8 warns once per change that "the cached device pixel ratio value was stale on window update".
-# Qt's event pass reads the compositor's new scale as it starts; its Wayland platform then queues
-# the new ratio among the window system's events and asks for an update of the window, at once
-# when no frame callback is awaited, as after the program's pause none is. Qt sends posted events
-# before the window system's in a pass, so that update comes before the new ratio and Qt warns. The
-# toolkit floors, which pause for nothing, always await a frame callback then, and do not warn.
-# The picture is right all the same (the next tick makes the frames for the new ratio), so the
-# warning is allowed until Qt gives a way round it.
-ALLOWED_WORDS = ("unknown keymap format", "device pixel ratio value was stale")
 
 
 def story():
@@ -84,7 +74,7 @@ def story():
             picture_height = int((y + height) * scale - line - top)
             expect_crisp_picture(shot, left, top, scale, width, picture_height)
             words = [line for line in vantrel.words
-                     if line.strip() and not any(allowed in line for allowed in ALLOWED_WORDS)]
+                     if line.strip() and not any(allowed in line for allowed in QT_WORDS_ON_SCALE_CHANGE)]
             if words:
                 fail(f"at scale {scale} the program said: {' | '.join(words)}")
             desktop.type("plus")

@@ -4,6 +4,7 @@ title bar, the picture under it, the animation, and the end when the compositor 
     real_weston.py <vantrel binary>"""
 from harness import Weston, fail, main
 from harness.picture import expect_plain_title_bar
+from harness.releases import LOST_COMPOSITOR_STATUSES
 
 
 def story():
@@ -16,12 +17,11 @@ def story():
         print(f"title bar: {vantrel.title_height} pixels high; picture at {vantrel.picture}")
         vantrel.expect_running_forward(24)
 
-        # The program ends with a word on why and a status that says it failed: Qt's Wayland
-        # platform ends it itself, with status 1 up to Qt 6.7 (Debian 12) and 255 from Qt 6.8 on
-        # (Debian 13).
+        # The program ends with a word on why and a status that says it failed, one of the two
+        # its Qt releases give.
         print("== the compositor goes away")
         desktop.forget(desktop.compositor)
-        vantrel.expect_exit((1, 255))
+        vantrel.expect_exit(LOST_COMPOSITOR_STATUSES)
         if "Wayland connection broke" not in vantrel.said():
             fail("no word on the broken connection")
 
