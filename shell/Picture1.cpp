@@ -25,7 +25,7 @@ void Picture1::showFrame(const ScreenFrames& frames, int index) {
 
 void Picture1::showFrame(const ScreenFrames& frames, int index, const QRegion& changed) {
     setPicture(frames, index);
-    if (!changed.isEmpty() && qtPaints_) {
+    if (!changed.isEmpty() && qtPaints_.worthAsking()) {
         repaint(areaShowing(changed));
     }
 }
@@ -77,14 +77,8 @@ QPointF Picture1::toUserScale(QPointF pixels) {
 
 void Picture1::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    if (!painter.isActive()) {
-        qtPaints_ = false;
+    if (!qtPaints_.begun(painter, *this)) {
         return;
-    }
-    if (!qtPaints_) {
-        // Painting works again: what the ticks left out since it stopped is painted too.
-        qtPaints_ = true;
-        update();
     }
     // Qt's painter turns a picture of one bit a pixel into 32-bit pixels as it draws it, pixel by
     // pixel: a tick's band took it ten times as long as drawing the same band from 32-bit pixels.

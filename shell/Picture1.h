@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScreenFrames.h"
+#include "platform/Workarounds.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -74,9 +75,6 @@ class Picture1 : public QWidget {
     std::array<std::array<QRgb, 8>, 256> pixelsOfByte_{};
     QRgb byteColours_[2] = {0, 0}; // the two colours pixelsOfByte_ was made for
     QImage strip_;                 // a few rows of the picture as 32-bit pixels, for the painter
-    // False after Qt could not paint the area, as on an X server of 256 colours, where it has no
-    // pixel format to paint in: the ticks stop asking it to rather than have it complain on every
-    // one, thousands of times a second at full speed. A window exposure still has it try again.
-    bool qtPaints_ = true;
+    PaintsQtCanDo qtPaints_;       // none asked for by the ticks where Qt cannot paint
     bool leftPressed_ = false;
 };

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QWidget>
 #include <QWindow>
 
@@ -24,6 +25,18 @@ void sendDrawingNow() {
     if (sendsOnlyOnWake) {
         emit QAbstractEventDispatcher::instance()->awake();
     }
+}
+
+bool PaintsQtCanDo::begun(const QPainter& painter, QWidget& widget) {
+    if (!painter.isActive()) {
+        works_ = false;
+        return false;
+    }
+    if (!works_) {
+        works_ = true;
+        widget.update();
+    }
+    return true;
 }
 
 void SystemMoveRelease::endPress(QWindow& window, QPointF pressedAt) {

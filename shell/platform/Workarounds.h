@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <cstdlib>
 
+class QPainter;
 class QWidget;
 class QWindow;
 
@@ -77,4 +78,23 @@ class SystemMoveRelease : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// Stops asking Qt for paints it cannot do, and asks again once it can. On an X server of 256
+// colours Qt has no pixel format to paint the window in: every paint fails, and Qt complains on
+// standard error each time, thousands of times a second at full speed. So after a paint that
+// failed the ticks ask for none; an exposure of the window still has Qt try again, and once a
+// paint works, what the ticks left out is painted too.
+// Needed for: Qt's X11 platform, Qt 6.4 and 6.8, on an X server of depth 8. Shown by: real_depths,
+// which counts Qt's complaints.
+class PaintsQtCanDo {
+  public:
+    // Whether a tick should ask for a paint.
+    bool worthAsking() const { return works_; }
+    // Call at the start of each paint of `widget`, with the painter begun on it: false when Qt
+    // could not begin the paint, which is then to be left.
+    bool begun(const QPainter& painter, QWidget& widget);
+
+  private:
+    bool works_ = true;
 };
