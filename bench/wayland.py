@@ -50,13 +50,16 @@ def main(build, runs):
             out["ticks_per_s"].append(figures(text)["ticks_per_s"])
 
         # Resident memory natively on sway: the program's and the toolkit floor's, run in turns,
-        # each taken once its window is on screen and it has had a second of processor time.
+        # each taken a second after its window is on screen.
         def rss_on_sway(command, key):
             running = desktop.start_vantrel(program, command=command, debug=False)
             shown = lambda: (node := desktop.node(running.pid)) and node.get("visible")  # noqa: E731
             if not desktop.wait(shown, 10, poll=0.05):
                 fail(f"no window on sway from {command}: {running.said(1000)}")
-            running.sleep(1)
+            # A second of the program's processor time or of the clock on the wall, whichever
+            # comes first: the toolkit floor shows one picture and then waits for events, and
+            # would never have a second of its own.
+            desktop.wait(lambda: False, 1, clock=running.clock, stall=1)
             status = open(f"/proc/{running.pid}/status").read()
             out[key].append(status.split("VmRSS:")[1].split()[0])
             desktop.forget(running.process)
