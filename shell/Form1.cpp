@@ -141,6 +141,7 @@ void Form1::runTick() {
 // pass, so the bar learns where each pass ends.
 void Form1::processEvents() {
     QCoreApplication::processEvents();
+    showFocusNews(waylandKeys_.takeNews());
     titleBar_->endEventPass();
 }
 
@@ -211,13 +212,16 @@ void Form1::paintEvent(QPaintEvent* event) {
                               titleBar_->shownColours().bar, event->rect());
 }
 
-// Qt's X11 platform (Qt 6.4 and 6.8 alike) learns that the window lost the keys as the X server
-// says so, but tells the window only once it has waited 100 ms of the clock for the keys to come to
+// Qt tells the window that it became active or inactive a pass or more after the window system
+// said so, and on Wayland its word can be stale by then (see platform/WaylandKeys.h). Qt's X11
+// platform (Qt 6.4 and 6.8 alike) learns that the window lost the keys as the X server says so,
+// but tells the window only once it has waited 100 ms of the clock for the keys to come to
 // another of the program's windows, and then in a pass of event processing after that: two or
 // three ticks at start-up pace, while the window that took the keys already showed an active bar.
-// The news is taken here as it comes, in the pass that brings it, and the title bar shows it then.
-bool Form1::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
-    switch (focusNews(eventType, message)) {
+// So the title bar takes the window system's news itself, in the pass that brings it: on X11 here,
+// and on Wayland from a keyboard of the window's own, after each pass (processEvents).
+void Form1::showFocusNews(FocusNews news) {
+    switch (news) {
     case FocusNews::lost:
         titleBar_->keysLost();
         break;
@@ -227,6 +231,10 @@ bool Form1::nativeEvent(const QByteArray& eventType, void* message, qintptr* res
     case FocusNews::none:
         break;
     }
+}
+
+bool Form1::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    showFocusNews(focusNews(eventType, message));
     return QWidget::nativeEvent(eventType, message, result);
 }
 

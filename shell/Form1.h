@@ -4,6 +4,7 @@
 #include "Delay.h"
 #include "Picture1.h"
 #include "ScreenFrames.h"
+#include "WaylandKeys.h"
 
 #include <QWidget>
 #include <functional>
@@ -75,6 +76,8 @@ class Form1 : public QWidget {
     void keyPressed(char16_t code);
     // One pass of event processing, the loading's or a tick's.
     void processEvents();
+    // Shows on the title bar what the window system just said of the keys.
+    void showFocusNews(FocusNews news);
 
     void sizeWindowToTitleBar();
 
@@ -88,4 +91,5 @@ class Form1 : public QWidget {
     int shown_ = -1; // the frame on screen; load() shows frame 0 before the first tick
     Delay delay_{1}; // calibrated when the frames are loaded
     bool begun_ = false;
+    WaylandKeys waylandKeys_;
 };

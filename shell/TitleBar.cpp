@@ -61,7 +61,6 @@ bool TitleBar::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     // Qt tells the window's widgets that the window became active or inactive with these two.
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
-        keysLost_ = keysLost_ && event->type() == QEvent::WindowDeactivate;
         followWindow();
     }
     return handled;
@@ -104,12 +103,12 @@ void TitleBar::followWindow() {
 }
 
 void TitleBar::keysLost() {
-    keysLost_ = true;
+    keysHeard_ = false;
     followWindow();
 }
 
 void TitleBar::keysBack() {
-    keysLost_ = false;
+    keysHeard_ = true;
     followWindow();
 }
 

@@ -32,8 +32,9 @@ class TitleBar : public QWidget {
     // (dragged). One whose release came too was a click, and does nothing.
     void endEventPass();
     // The window system has just told the window that the keys went elsewhere, or came back: the
-    // bar shows it at once, before Qt tells the window (see Form1::nativeEvent). It shows the
-    // inactive colours from the first until the second, or until Qt calls the window active again.
+    // bar shows it at once, and from then on follows the window system's news alone. Qt tells the
+    // window a pass or more later, and its word can be stale by then (see Form1::processEvents):
+    // the bar follows Qt only on a platform where nobody hears the news.
     void keysLost();
     void keysBack();
 
@@ -59,7 +60,7 @@ class TitleBar : public QWidget {
   private:
     QString title() const;
     // Whether the window has the keys, as far as the latest news tells.
-    bool windowHasKeys() const { return isActiveWindow() && !keysLost_; }
+    bool windowHasKeys() const { return keysHeard_.value_or(isActiveWindow()); }
     // Repaints the bar at once when the colours it should show are not those it shows.
     void followWindow();
     // Ends the press whose drag the window system now carries out (see eventFilter).
@@ -69,6 +70,6 @@ class TitleBar : public QWidget {
     std::optional<QPointF> pressedAt_;
     SystemMoveRelease moveRelease_;
     TitleColours shown_;
-    // The window system has said the keys went elsewhere, and Qt may not know it yet.
-    bool keysLost_ = false;
+    // Whether the window has the keys, as the window system last said, where its news is heard.
+    std::optional<bool> keysHeard_;
 };

@@ -497,10 +497,11 @@ TEST_F(TitleBarActivationTest, TheBarChangesInThePassThatBringsTheChangeAndOnlyT
     }
 }
 
-// On X11 the window system's news that the keys went elsewhere reaches the window before Qt's
-// (Form1::nativeEvent): the bar shows it at once, and again when they come back; Qt's own news,
-// when it follows, changes nothing more. A window Qt calls active again shows it too.
-TEST_F(TitleBarActivationTest, TheWindowSystemsNewsOfTheKeysShowsAtOnce) {
+// The window system's news of the keys reaches the window before Qt's (Form1::processEvents): the
+// bar shows it at once, and again when they come back. From the first news on, Qt's word changes
+// nothing: it comes a pass or more later and can be stale by then, as when Qt on Wayland called a
+// window active again after the keys had gone to another program's window.
+TEST_F(TitleBarActivationTest, TheWindowSystemsNewsOfTheKeysShowsAtOnceAndStands) {
     const QPalette palette = QApplication::palette();
     const QColor activeBar = titleColours(palette, true).bar;
     const QColor inactiveBar = titleColours(palette, false).bar;
@@ -516,10 +517,14 @@ TEST_F(TitleBarActivationTest, TheWindowSystemsNewsOfTheKeysShowsAtOnce) {
     other.activateWindow();
     ASSERT_GT(passesUntilActive(other), 0);
     EXPECT_EQ(barOnSurface(), inactiveBar) << "keys lost, then Qt told";
-    EXPECT_EQ(paints.count, 3) << "Qt's news repainted the bar again";
+    EXPECT_EQ(paints.count, 3) << "Qt's news repainted nothing more";
     window.activateWindow();
     ASSERT_GT(passesUntilActive(window), 0);
-    EXPECT_EQ(barOnSurface(), activeBar) << "Qt calls the window active again";
+    EXPECT_EQ(barOnSurface(), inactiveBar)
+        << "Qt calls the window active, the window system did not";
+    EXPECT_EQ(paints.count, 3);
+    titleBar.keysBack();
+    EXPECT_EQ(barOnSurface(), activeBar) << "the keys came back";
 }
 
 // The desktop switches from a light palette to a dark one and back while the window is active: the

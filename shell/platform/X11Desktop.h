@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FocusNews.h"
+
 #include <QPointF>
 
 class QByteArray;
@@ -24,5 +26,4 @@ void startSystemMove(QWindow& window, QPointF pressedAt, qreal scale);
 // says of the window's keyboard focus: on X11 a FocusIn brings it and a FocusOut takes it away,
 // except those the X server sends only because the pointer is over the window while the focus is
 // elsewhere, which Qt ignores too. Any other event, and any on other platforms, says nothing.
-enum class FocusNews { none, gained, lost };
 FocusNews focusNews(const QByteArray& eventType, const void* message);
