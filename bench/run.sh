@@ -246,5 +246,25 @@ echo "# wayland tick runs: $(listed "${wayland_tick[@]}") us; toolkit floor runs
     "$(listed "${wayland_toolkit_tick[@]}") us; ticks a second: $(listed "${wayland_ticks_per_s[@]}");" \
     "toolkit floor: $(listed "${wayland_toolkit_ticks_per_s[@]}")"
 
+# 7. The same tick and memory under the Wayland desktops people run, GNOME Shell and KWin, where
+# they are installed (scripts/install-deps installs them on Debian 13), beside sway's.
+for desktop in gnome kwin; do
+    command -v "$([[ $desktop == gnome ]] && echo gnome-shell || echo kwin_wayland)" >/dev/null || {
+        echo "# $desktop: not installed here"
+        continue
+    }
+    out=$(PYTHONPATH=$repo /usr/bin/python3 "$repo/bench/wayland.py" "$build" "$runs" "$desktop" \
+        2>>"$work/log") || fail "bench/wayland.py $desktop failed: $(tail -n 5 "$work/log")"
+    read -ra desktop_tick <<<"$(field tick_us "$out")"
+    read -ra desktop_rss <<<"$(field rss_kb "$out")"
+    printf '%s_tick_us: %.1f us (wayland_tick_us under sway: %.1f us, ratio: %s)\n' "$desktop" \
+        "$(median "${desktop_tick[@]}")" "$wayland_tick_us" \
+        "$(ratio "$(median "${desktop_tick[@]}")" "$wayland_tick_us")"
+    printf '%s_rss_mb: %.1f MB (wayland_rss_mb under sway: %.1f MB)\n' "$desktop" \
+        "$(megabytes "${desktop_rss[@]}")" "$wayland_rss_mb"
+    echo "# $desktop: $(field pictures "$out") pictures committed, each the next frame;" \
+        "tick runs: $(listed "${desktop_tick[@]}") us"
+done
+
 read -r load_after _ </proc/loadavg
 echo "# $(($(date +%s) - started_at)) s; load average $load_before before, $load_after after"
