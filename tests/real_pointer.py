@@ -178,15 +178,16 @@ def story(name):
 
         print("== a drag on the title bar moves the window")
         move_to(window["x"] + 60, window["y"] + 1 + title_height // 2)
-        leaves = vantrel.events("keyboard leave")
+        leaves = {kind: vantrel.events(kind) for kind in ("keyboard leave", "leave")}
         pointer.press()
         vantrel.wait_for_requests(r"^-> xdg_toplevel@\d+\.move\(")
         # The compositor starts the move a moment after the program asks, and takes the pointer's
-        # motions before that for motions over the window. mutter takes the keys from the window
-        # as it starts; sway, where the window's place can be read, has the pointer go back and
-        # forth by a pixel at the end until the window is there.
-        if name == "mutter":
-            vantrel.wait_for_events("keyboard leave", leaves + 1)
+        # motions before that for motions over the window: the drag goes on once it has begun.
+        # mutter takes the keys from the window as it begins, sway the pointer. sway, where the
+        # window's place can be read, has the pointer go back and forth by a pixel at the end
+        # until the window is there.
+        started = "keyboard leave" if name == "mutter" else "leave"
+        vantrel.wait_for_events(started, leaves[started] + 1)
         for step in range(1, 6):
             point_at(window["x"] + 60 + 20 * step, window["y"] + 1 + title_height // 2 + 12 * step)
         if name == "sway":
