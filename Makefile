@@ -58,7 +58,7 @@ test: deps
 	@$(MAKE) --no-print-directory -j2 --output-sync=target test-real-window test-rest
 
 test-real-window:
-	ctest --test-dir $(BUILD_DIR) --output-on-failure --label-regex real_window
+	ctest --test-dir $(BUILD_DIR) --output-on-failure --label-regex real_window --parallel $(JOBS)
 
 test-rest: all
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel $(JOBS) --label-exclude real_window
