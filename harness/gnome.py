@@ -92,13 +92,7 @@ class GnomeShell(Compositor):
                          "HOME": str(self.folder), "GSETTINGS_BACKEND": "keyfile"})
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self.start_bus()
         # The shell's system bus: one of its own, with a session bus's rules.
-        system = self.spawn("dbus-system", ["dbus-daemon", "--session", "--nofork",
-                                            f"--address=unix:path={self.folder}/system-bus",
-                                            "--print-address=1"], lines="stdout")
-        self.wait(lambda: system.lines or not system.running(), 10)
-        if not system.lines:
-            fail(f"no bus for the shell's system bus; dbus-daemon said: {system.said()}")
-        self.env["DBUS_SYSTEM_BUS_ADDRESS"] = system.lines[0]
+        self.env["DBUS_SYSTEM_BUS_ADDRESS"] = self.start_bus("system-bus")
         self.bus = Bus(self.env["DBUS_SESSION_BUS_ADDRESS"])
         self.compositor = self.spawn("gnome-shell", [
             "gnome-shell", "--headless", "--wayland", "--no-x11", "--virtual-monitor",

@@ -255,14 +255,15 @@ class Session:
         self.processes.append(process)
         return process
 
-    def start_bus(self):
-        """A session bus of its own, for a desktop that wants one; its address."""
-        bus = self.spawn("dbus-daemon", ["dbus-daemon", "--session", "--nofork",
-                                         f"--address=unix:path={self.folder}/bus",
-                                         "--print-address=1"], lines="stdout")
+    def start_bus(self, name="bus"):
+        """A bus of its own with a session bus's rules, its socket `name` in the session's folder,
+        for a desktop that wants one; its address."""
+        bus = self.spawn(f"dbus-{name}", ["dbus-daemon", "--session", "--nofork",
+                                          f"--address=unix:path={self.folder}/{name}",
+                                          "--print-address=1"], lines="stdout")
         self.wait(lambda: bus.lines or not bus.running(), 10)
         if not bus.lines:
-            fail(f"no session bus; dbus-daemon said: {bus.said()}")
+            fail(f"no {name}; dbus-daemon said: {bus.said()}")
         return bus.lines[0]
 
     def run(self, args, env=None, check=True):

@@ -18,7 +18,7 @@ import subprocess
 from . import picture
 from .commits import Follower, match, read_table
 from .program import Vantrel, build_folder, binary
-from .session import Session, fail
+from .session import CLOCK_TICKS, Session, fail
 from .wayland_log import message
 
 # sway refuses to run as root: it, and the program on it, run as this user there.
@@ -546,6 +546,15 @@ class WaylandVantrel(Vantrel):
                 fail(f"the program ended; it said: {self.said()}")
             fail(self._why_not(steps))
         self.say_frames(found)
+
+    def frames_per_second(self):
+        """Frames a second of the program's processor time, over half a second of it, once it has
+        shown two more: at a new speed from then on, when a motion set one."""
+        self.wait_for_frames(self.frames_shown() + 2)
+        frames, start = self.frames_shown(), self.time()
+        self.sleep(0.5)
+        used = max(self.time() - start, 1 / CLOCK_TICKS)
+        return int((self.frames_shown() - frames) / used)
 
     def wait_for_frames(self, count, seconds=30):
         """Waits until the program has shown `count` pictures in all."""

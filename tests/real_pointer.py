@@ -9,7 +9,6 @@ import re
 
 from harness import fail, main
 from harness.releases import MUTTER_NEW_WINDOW_POINTS
-from harness.session import CLOCK_TICKS
 from harness.wayland import Mutter, Sway
 
 COMPOSITORS = {"sway": Sway, "mutter": Mutter}
@@ -159,18 +158,10 @@ def story(name):
         vantrel.wait_for_frames_to_go("1+", "-1", "1+")
 
         print("== the pointer's position sets the speed")
-
-        def frames_per_second():
-            """Frames a second of the program's processor time, once it has read a motion."""
-            vantrel.wait_for_frames(vantrel.frames_shown() + 2)
-            frames, start = vantrel.frames_shown(), vantrel.time()
-            vantrel.sleep(0.5)
-            used = max(vantrel.time() - start, 1 / CLOCK_TICKS)
-            return int((vantrel.frames_shown() - frames) / used)
         move_to_picture(2, 2)
-        fast = frames_per_second()
+        fast = vantrel.frames_per_second()
         move_to_picture(274, 519)
-        slow = frames_per_second()
+        slow = vantrel.frames_per_second()
         print(f"frames a second: {fast} at the top-left, {slow} at the bottom-right")
         if fast <= 5 * slow:
             fail(f"not much faster at the top-left: {fast} against {slow} frames a second")
@@ -220,7 +211,7 @@ def story(name):
         # the pointer's motions over the picture must still reach it.
         print("== after the drag the pointer still sets the speed")
         move_to_picture(2, 2)
-        fast = frames_per_second()
+        fast = vantrel.frames_per_second()
         print(f"frames a second at the top-left: {fast}")
         if fast <= 5 * slow:
             fail(f"after the drag, not much faster at the top-left: {fast} against {slow} "

@@ -19,7 +19,6 @@ from harness.kwin import KWin
 from harness.picture import (PICTURE_HEIGHT, PICTURE_WIDTH, TITLE, Box, expect_crisp_picture,
                              expect_plain_title_bar, frame_shapes, window_layout)
 from harness.releases import LOST_COMPOSITOR_STATUSES
-from harness.session import CLOCK_TICKS
 
 DESKTOPS = {"gnome": GnomeShell, "kwin": KWin}
 # A test whose desktop is not installed is skipped: scripts/install-deps installs them on Debian 13
@@ -121,20 +120,12 @@ def story(name, scale=None):
             vantrel.wait_for_events("button", buttons + 2)
 
         print("== the pointer's position sets the speed")
-
-        def frames_per_second():
-            """Frames a second of the program's processor time, once it has read a motion."""
-            vantrel.wait_for_frames(vantrel.frames_shown() + 2)
-            frames, start = vantrel.frames_shown(), vantrel.time()
-            vantrel.sleep(0.5)
-            used = max(vantrel.time() - start, 1 / CLOCK_TICKS)
-            return int((vantrel.frames_shown() - frames) / used)
         # The pointer comes into the window, which a program hears of with no motion.
         pointer.move(box.left + 2, box.top + 1 + title_height + 2)
         move_to_picture(2, 2)
-        fast = frames_per_second()
+        fast = vantrel.frames_per_second()
         move_to_picture(274, 519)
-        slow = frames_per_second()
+        slow = vantrel.frames_per_second()
         print(f"frames a second: {fast} at the top-left, {slow} at the bottom-right")
         if fast <= 5 * slow:
             fail(f"not much faster at the top-left: {fast} against {slow} frames a second")
