@@ -242,6 +242,12 @@ def scaled(kind, scale):
         vantrel.wait_for_requests(r"^-> wl_surface@\d+\.commit\(\)", count=3)
         if not vantrel.requests(r"^-> wp_fractional_scale_manager_v1@\d+\.get_fractional_scale\("):
             fail("Qt asked for no fractional scale")
+
+        def shown():
+            window = desktop.windows().get(vantrel.pid)
+            return window is not None and window.box.width > 0
+        # The desktop places a new window as it first shows it: a move before that is undone.
+        desktop.wait_or_fail(shown, 30, lambda: f"no window; it said: {vantrel.said()}", poll=0.1)
         for round_ in ("where it opened", "after a drag"):
             if round_ == "after a drag":
                 box = desktop.windows()[vantrel.pid].box
@@ -254,10 +260,16 @@ def scaled(kind, scale):
                 desktop.pointer.release()
                 vantrel.sleep(1)
             desktop.move_window(vantrel.pid, PLACE, PLACE)
+
+            def placed():
+                box = desktop.windows()[vantrel.pid].box
+                return (box.left, box.top) == (PLACE, PLACE)
+            if not vantrel.wait(placed, 1.5, poll=0.05):
+                box = desktop.windows()[vantrel.pid].box
+                fail(f"the window is at {box.left},{box.top}, not where it was moved")
+            # A few ticks there, for the desktop to show it there.
             vantrel.sleep(1.5)
             box = desktop.windows()[vantrel.pid].box
-            if (box.left, box.top) != (PLACE, PLACE):
-                fail(f"the window is at {box.left},{box.top}, not where it was moved")
             shot = desktop.screenshot()
             if os.environ.get("KEEP_SHOTS"):
                 shot.save(f"{os.environ['KEEP_SHOTS']}/{kind.PROGRAM}-scale-{scale}.png")
