@@ -33,7 +33,8 @@ const wl_keyboard_listener listener = {
 // events come on Qt's queue, read and handed out in Qt's passes. The compositor tells a new
 // keyboard at once where the keys are.
 void WaylandKeys::listen() {
-    if (keyboard_ != nullptr || !QGuiApplication::platformName().startsWith(u"wayland")) {
+    static const bool onWayland = QGuiApplication::platformName().startsWith(u"wayland");
+    if (keyboard_ != nullptr || !onWayland) {
         return;
     }
     auto* wayland = qGuiApp->nativeInterface<QNativeInterface::QWaylandApplication>();
